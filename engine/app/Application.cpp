@@ -1,0 +1,320 @@
+#include "app/Application.h"
+
+#include "app/ConfigMan.h"
+#include "app/MainApplicationTask.h"
+#include "app/Panic.h"
+#include "app/TimeMan.h"
+#include "core/XmlAttribute.h"
+#include "input/Input.h"
+#include "storage/FileSystemSource.h"
+
+namespace Engine
+{
+
+namespace
+{
+const char* const kHookNames[] = {"on_load",      "on_update",     "on_exit",       "on_finish",  "on_paused",
+                                  "on_activated", "on_save_state", "on_load_state", "on_shift_m", "on_shift_h"};
+}
+
+CApplication::CApplication(std::vector<std::string> iArguments, std::unique_ptr<CPlatform> iPlatform)
+    : mPlatform(std::move(iPlatform)), mArguments(std::move(iArguments))
+{
+    for (const char* name : kHookNames)
+    {
+        mHooks.push_back(std::make_unique<CSimpleProperty<std::string>>(name, "", ""));
+        mProperties.Add(mHooks.back().get());
+    }
+    if (sInstance)
+        Panic("Application object already created", "Application", __LINE__);
+    sInstance = this;
+}
+
+CApplication::~CApplication()
+{
+    if (!mShutDown)
+        Shutdown();
+    mProperties.ResetAll();
+    mScripts.clear();
+    DestroyManagers();
+    mDocumentsSource.reset();
+    mApplicationSource.reset();
+    if (sInstance == this)
+        sInstance = nullptr;
+}
+
+template <class T> bool CApplication::CreateManager(std::unique_ptr<T> iManager)
+{
+    T* manager = iManager.get();
+    T::SetInstance(manager);
+    mManagers.push_back({std::move(iManager), [] { T::SetInstance(nullptr); }});
+    if (!manager->Init())
+        return false;
+    return true;
+}
+
+bool CApplication::CreateManagers()
+{
+    // The fixed creation order: each manager may use those before it.
+    return CreateManager(std::make_unique<CConfigMan>(mApplicationSource.get())) &&
+           CreateManager(std::make_unique<CTimeMan>()) && CreateManager(std::make_unique<CInput>());
+}
+
+void CApplication::DestroyManagers()
+{
+    while (!mManagers.empty())
+    {
+        mManagers.back().manager.reset();
+        mManagers.back().clear();
+        mManagers.pop_back();
+    }
+}
+
+bool CApplication::Init()
+{
+    mLocale = GetDefaultLocale();
+    mApplicationSource = std::make_unique<CFileSystemSource>(mPlatform->GetApplicationFolder());
+    std::u16string documents = mPlatform->GetDocumentsFolder();
+    if (documents.empty())
+    {
+        Panic("Error creating documents source", "Application", __LINE__);
+        return false;
+    }
+    mDocumentsSource = std::make_unique<CFileSystemSource>(documents);
+
+    if (!CreateManagers())
+    {
+        // What was made is taken down again, newest first, before the caller reports the failure.
+        DestroyManagers();
+        mDocumentsSource.reset();
+        mApplicationSource.reset();
+        return false;
+    }
+
+    LoadApplicationDescription();
+
+    if (!ParseStartTarget(mArguments, mStartMode, mStartName))
+    {
+        CConfigMan* config = CConfigMan::Instance();
+        if (!config->startGUI.GetValue().empty())
+            mStartMode = StartGUI, mStartName = config->startGUI.GetValue();
+        else if (!config->startLocation.GetValue().empty())
+            mStartMode = StartLocation, mStartName = config->startLocation.GetValue();
+        else if (!config->startLevel.GetValue().empty())
+            mStartMode = StartLevel, mStartName = config->startLevel.GetValue();
+    }
+
+    if (mQueueDefaultTasks)
+        mTasks.push_back(std::make_unique<CMainApplicationTask>());
+
+    if (!CConfigMan::Instance()->locale.GetValue().empty())
+        mLocale = CConfigMan::Instance()->locale.GetValue();
+    return true;
+}
+
+void CApplication::LoadApplicationDescription()
+{
+    mProperties.ResetAll();
+    mScripts.clear();
+}
+
+bool CApplication::ParseStartTarget(const std::vector<std::string>& iArguments, int& oMode, std::string& oName)
+{
+    for (size_t i = 1; i < iArguments.size(); ++i)
+    {
+        const std::string& argument = iArguments[i];
+        size_t equals = argument.find('=');
+        if (equals == std::string::npos)
+            continue;
+        std::string key = argument.substr(0, equals);
+        int mode = key == "level" ? StartLevel : key == "location" ? StartLocation : key == "gui" ? StartGUI : 0;
+        if (mode == 0)
+            continue;
+        oMode = mode;
+        oName = argument.substr(equals + 1);
+        return true;
+    }
+    return false;
+}
+
+void CApplication::Run()
+{
+    uint32_t frames = 0;
+    for (;;)
+    {
+        bool foreground = mPlatform->IsForeground();
+        if (foreground != mActive)
+            OnForegroundChanged(foreground);
+        bool running = mPlatform->PumpMessages(*this);
+        if (!Frame() || !running || mQuitRequested)
+            break;
+        if (mFrameLimit != 0 && ++frames >= mFrameLimit)
+            break;
+        if (!mActive)
+            mPlatform->Sleep(50);
+    }
+}
+
+bool CApplication::Frame()
+{
+    mFrameEvents.clear();
+    std::swap(mFrameEvents, mPendingEvents);
+    if (CInput* input = CInput::Instance())
+        for (const CInputEvent& event : mFrameEvents)
+            input->ApplyEvent(event);
+    if (mCurrentTask && !mCurrentTask->Frame(mFrameEvents))
+    {
+        mCurrentTask->Finish();
+        mCurrentTask.reset();
+    }
+    mFrameEvents.clear();
+    if (!mCurrentTask && !mTasks.empty())
+    {
+        mCurrentTask = std::move(mTasks.front());
+        mTasks.pop_front();
+        mCurrentTask->Start();
+    }
+    return mCurrentTask != nullptr;
+}
+
+void CApplication::Quit()
+{
+    mQuitRequested = true;
+    mPlatform->PostQuit();
+}
+
+bool CApplication::OpenLink(const std::u16string& iLink)
+{
+    return mPlatform->OpenLink(iLink);
+}
+
+bool CApplication::ExecuteHook(const std::string& iText)
+{
+    if (iText.empty())
+        return true;
+    return mHookRunner ? mHookRunner(iText) : false;
+}
+
+CSimpleProperty<std::string>* CApplication::GetHook(const char* iName)
+{
+    return static_cast<CSimpleProperty<std::string>*>(mProperties.Find(iName));
+}
+
+bool CApplication::RunHook(const char* iName)
+{
+    CSimpleProperty<std::string>* hook = GetHook(iName);
+    return hook ? ExecuteHook(hook->GetValue()) : false;
+}
+
+void CApplication::UpdateActualPause()
+{
+    CTimeMan* time = CTimeMan::Instance();
+    if (!time)
+        return;
+    bool actual = mPaused || !mActive;
+    if (actual == time->IsActualPaused())
+        return;
+    time->SetActualPaused(actual);
+    if (mCurrentTask)
+        mCurrentTask->OnPauseChanged();
+}
+
+void CApplication::SetPaused(bool iPaused)
+{
+    mPaused = iPaused;
+    UpdateActualPause();
+}
+
+void CApplication::OnForegroundChanged(bool iForeground)
+{
+    if (iForeground == mActive)
+        return;
+    mActive = iForeground;
+    // Keys and buttons released while another window had the focus never reach us.
+    if (!mActive)
+        if (CInput* input = CInput::Instance())
+            input->ReleaseAll();
+    UpdateActualPause();
+    if (CTimeMan* time = CTimeMan::Instance())
+        time->SetInactive(!mActive);
+    if (mCurrentTask)
+        mCurrentTask->OnActivationChanged();
+}
+
+bool CApplication::HandleWindowMessage(const CWindowMessage& iMessage)
+{
+    CInputEvent event;
+    switch (iMessage.type)
+    {
+    case CWindowMessage::Close:
+        CloseRequest();
+        return true;
+    case CWindowMessage::KeyDown:
+        event.type = CInputEvent::KeyDown;
+        event.key = iMessage.key;
+        break;
+    case CWindowMessage::KeyUp:
+        event.type = CInputEvent::KeyUp;
+        event.key = iMessage.key;
+        break;
+    case CWindowMessage::Character:
+        event.type = CInputEvent::Character;
+        event.character = iMessage.character;
+        break;
+    case CWindowMessage::Maximise:
+        event.type = CInputEvent::Maximise;
+        break;
+    case CWindowMessage::MouseMove:
+        if (!mMouseInside)
+        {
+            mMouseInside = true;
+            CInputEvent enter;
+            enter.type = CInputEvent::MouseEnter;
+            AppendEvent(enter);
+        }
+        event.type = CInputEvent::MouseMove;
+        event.x = iMessage.x;
+        event.y = iMessage.y;
+        break;
+    case CWindowMessage::ButtonDown:
+    case CWindowMessage::ButtonUp:
+        event.type = iMessage.type == CWindowMessage::ButtonDown ? CInputEvent::ButtonDown : CInputEvent::ButtonUp;
+        event.button = iMessage.button;
+        event.x = iMessage.x;
+        event.y = iMessage.y;
+        break;
+    case CWindowMessage::MouseLeave:
+        mMouseInside = false;
+        event.type = CInputEvent::MouseLeave;
+        break;
+    default:
+        return false;
+    }
+    AppendEvent(event);
+    return true;
+}
+
+void CApplication::CloseRequest()
+{
+    if (mCurrentTask && !mCurrentTask->CanClose())
+        return;
+    CSimpleProperty<std::string>* onExit = GetHook("on_exit");
+    // A hook that ran decides by itself whether and when to quit.
+    if (!onExit->GetValue().empty() && ExecuteHook(onExit->GetValue()))
+        return;
+    Quit();
+}
+
+void CApplication::Shutdown()
+{
+    RunHook("on_finish");
+    if (mCurrentTask)
+    {
+        mCurrentTask->Finish();
+        mCurrentTask.reset();
+    }
+    mTasks.clear();
+    mShutDown = true;
+}
+
+} // namespace Engine

@@ -1,0 +1,70 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace Engine
+{
+
+CCommandLine CCommandLine::Parse(int iCount, const char* const* iValues)
+{
+    CCommandLine line;
+    line.arguments.push_back(iCount > 0 && iValues[0] ? iValues[0] : "quillmere");
+    auto value = [&](int& ioIndex, const char* iOption, std::string& oValue) {
+        if (ioIndex + 1 >= iCount)
+        {
+            line.error = std::string(iOption) + " needs a value";
+            return false;
+        }
+        oValue = iValues[++ioIndex];
+        return true;
+    };
+    for (int i = 1; i < iCount && line.error.empty(); ++i)
+    {
+        std::string argument = iValues[i];
+        if (argument == "--root")
+            value(i, "--root", line.root);
+        else if (argument == "--headless")
+            line.headless = true;
+        else if (argument == "--screenshot")
+            value(i, "--screenshot", line.screenshot);
+        else if (argument == "--input")
+            value(i, "--input", line.inputFile);
+        else if (argument == "--frames")
+        {
+            std::string text;
+            if (!value(i, "--frames", text))
+                break;
+            uint32_t frames = 0;
+            auto result = std::from_chars(text.data(), text.data() + text.size(), frames);
+            if (result.ec != std::errc() || result.ptr != text.data() + text.size() || frames == 0)
+                line.error = "--frames needs a whole number above 0, not '" + text + "'";
+            else
+                line.frames = frames;
+        }
+        else if (argument == "--help" || argument == "-h")
+            line.help = true;
+        else if (argument == "--version")
+            line.version = true;
+        else if (argument.size() > 1 && argument[0] == '-')
+            line.error = "unknown option '" + argument + "'";
+        else
+            line.arguments.push_back(argument);
+    }
+    return line;
+}
+
+const char* CCommandLine::Usage()
+{
+    return "Usage: quillmere [options] [level=NAME | location=NAME | gui=NAME]\n"
+           "  --root DIR         folder with config.xml, Assets.zip or Assets/, and Logos/\n"
+           "                     (default: the executable's folder)\n"
+           "  --headless         run without a window (offscreen video, no vsync)\n"
+           "  --frames N         quit after N frames\n"
+           "  --screenshot FILE  write the last frame as a PNG picture\n"
+           "  --input FILE       play the input events listed in FILE\n"
+           "  --help             show this text\n"
+           "  --version          show the engine's version\n";
+}
+
+} // namespace Engine

@@ -1,0 +1,29 @@
+#pragma once
+// The executable's options: --root DIR, --headless, --frames N, --help, --version, and the start target.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Engine
+{
+
+struct CCommandLine
+{
+    std::string root;
+    bool headless = false;
+    uint32_t frames = 0;
+    std::string screenshot;
+    std::string inputFile;
+    bool help = false;
+    bool version = false;
+    // Argument 0 and every argument that is not an option (the key=value start targets).
+    std::vector<std::string> arguments;
+    // Set when the options cannot be understood.
+    std::string error;
+
+    static CCommandLine Parse(int iCount, const char* const* iValues);
+    static const char* Usage();
+};
+
+} // namespace Engine

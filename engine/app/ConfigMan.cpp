@@ -1,0 +1,51 @@
+#include "app/ConfigMan.h"
+
+#include "app/Application.h"
+#include "core/XmlAttribute.h"
+#include "storage/FileSystemSource.h"
+#include "storage/PathUtils.h"
+
+namespace Engine
+{
+
+CConfigMan::CConfigMan(CSource* iApplicationSource) : mApplicationSource(iApplicationSource)
+{
+    for (CProperty* property : std::initializer_list<CProperty*>{
+             &title, &titleId, &assetsPath, &personalFolderName, &locale, &startGUI, &startLocation, &startLevel,
+             &showPolygons, &logoDuration, &logoFadeDuration, &resMemLimit, &resMemReserve, &showPerformanceInfo,
+             &showConsole})
+        mProperties.Add(property);
+    LoadConfig();
+}
+
+void CConfigMan::LoadConfig()
+{
+    mProperties.ResetAll();
+    mDefaultSettings.ResetAll();
+    // The assets live beside the executable unless config.xml says otherwise.
+    if (auto* folder = dynamic_cast<CFileSystemSource*>(mApplicationSource))
+        assetsPath.SetDefaultValue(folder->GetRoot());
+    assetsPath.Reset();
+
+    std::unique_ptr<CMemoryStream> stream = mApplicationSource ? mApplicationSource->Open(u"config.xml") : nullptr;
+    pugi::xml_document document;
+    if (!stream || !ParseXml(document, stream->GetData(), stream->GetSize()))
+        return;
+    pugi::xml_node root = document.document_element();
+    if (pugi::xml_node config = root.child("CONFIG"))
+        mProperties.ReadXml(config);
+    assetsPath.StoreValue(NormalizeDirPath(assetsPath.GetValue(), true));
+    if (pugi::xml_node settings = root.child("SETTINGS"))
+        mDefaultSettings.ReadXml(settings);
+    if (!showConsole.GetValue())
+        if (CApplication* application = CApplication::Instance())
+            application->HideConsole();
+}
+
+CSettings CConfigMan::GetCurrentSettings() const
+{
+    // Profiles hold their own settings.xml; until one is current the installation's defaults apply.
+    return CSettings(mDefaultSettings);
+}
+
+} // namespace Engine

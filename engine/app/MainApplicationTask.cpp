@@ -1,0 +1,40 @@
+#include "app/MainApplicationTask.h"
+
+#include "app/Application.h"
+#include "app/TimeMan.h"
+
+namespace Engine
+{
+
+void CMainApplicationTask::Start()
+{
+    CApplication* application = CApplication::Instance();
+    CTimeMan::Instance()->Reset();
+    // The game may start while the window is in the background: then it starts paused.
+    application->UpdateActualPause();
+    application->RunHook("on_load");
+}
+
+void CMainApplicationTask::OnActivationChanged()
+{
+    CApplication::Instance()->RunHook("on_activated");
+}
+
+void CMainApplicationTask::OnPauseChanged()
+{
+    CApplication::Instance()->RunHook("on_paused");
+}
+
+bool CMainApplicationTask::Frame(const std::vector<CInputEvent>& iEvents)
+{
+    CApplication* application = CApplication::Instance();
+    CTimeMan* time = CTimeMan::Instance();
+    time->Tick();
+    for (size_t i = 0; i < iEvents.size(); ++i)
+        time->ResetIdleTime();
+    if (!time->IsActualPaused())
+        application->RunHook("on_update");
+    return true;
+}
+
+} // namespace Engine

@@ -1,0 +1,34 @@
+#pragma once
+// A 3x3 affine matrix for row vectors: the third row holds the translation.
+
+#include "core/Vector2.h"
+
+namespace Engine
+{
+
+class CMatrix3
+{
+public:
+    float m[3][3];
+
+    CMatrix3() { SetIdentity(); }
+
+    void SetIdentity();
+    static CMatrix3 Translation(float iX, float iY);
+    static CMatrix3 Rotation(float iAngle);
+    static CMatrix3 Scale(float iX, float iY);
+
+    // this = this × iRight: apply this matrix first, then iRight.
+    void PostMultiply(const CMatrix3& iRight);
+    // Adjugate over determinant; returns false and leaves the matrix unchanged when it is singular.
+    bool Invert();
+    float Determinant() const;
+
+    CVector2 Transform(const CVector2& iPoint) const;
+
+    // Byte-wise equality, so the renderer can skip re-sending an unchanged matrix.
+    bool operator==(const CMatrix3& iOther) const;
+    bool operator!=(const CMatrix3& iOther) const { return !(*this == iOther); }
+};
+
+} // namespace Engine

@@ -1,0 +1,61 @@
+#pragma once
+// Objects by ID, by pointer and by the CRC-32 of their names. It does not own them.
+
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/RegistryListener.h"
+#include "core/RegistryObject.h"
+
+namespace Engine
+{
+
+struct CRegistryEntry
+{
+    CRegistryObject* object;
+    int32_t id;
+    std::string name;
+};
+
+class CRegistry
+{
+public:
+    CRegistry() = default;
+    CRegistry(const CRegistry&) = delete;
+    CRegistry& operator=(const CRegistry&) = delete;
+
+    // A fresh ID, or -1 when the object cannot be registered.
+    int32_t Add(CRegistryObject* iObject);
+    // Under the ID the object carries (restored from a saved state); later Adds continue past it.
+    bool AddWithId(CRegistryObject* iObject);
+    bool Remove(CRegistryObject* iObject);
+    void Clear();
+
+    CRegistryObject* FindById(int32_t iId) const;
+    CRegistryObject* FindByName(const std::string& iName) const;
+    CRegistryObject* FindByObject(const CRegistryObject* iObject) const;
+
+    template <class T> T* FindById(int32_t iId) const { return dynamic_cast<T*>(FindById(iId)); }
+    template <class T> T* FindByName(const std::string& iName) const { return dynamic_cast<T*>(FindByName(iName)); }
+
+    void SetListener(IRegistryListener* iListener) { mListener = iListener; }
+    int32_t GetNextId() const { return mNextId; }
+    size_t GetCount() const { return mEntries.size(); }
+    // The registered objects in insertion order.
+    std::vector<CRegistryObject*> GetObjects() const;
+
+private:
+    bool Insert(CRegistryObject* iObject, int32_t iId);
+    static int32_t Advance(int32_t iId) { return iId + 1 == -1 ? 0 : iId + 1; }
+
+    std::list<CRegistryEntry> mEntries;
+    std::map<int32_t, std::list<CRegistryEntry>::iterator> mById;
+    std::map<const CRegistryObject*, std::list<CRegistryEntry>::iterator> mByObject;
+    std::map<uint32_t, std::list<CRegistryEntry>::iterator> mByName;
+    int32_t mNextId = 0;
+    IRegistryListener* mListener = nullptr;
+};
+
+} // namespace Engine

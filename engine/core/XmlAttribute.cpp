@@ -1,0 +1,82 @@
+#include "core/XmlAttribute.h"
+
+#include <limits>
+
+#include "core/TextScanner.h"
+#include "platform/TextConversion.h"
+
+namespace Engine
+{
+
+std::string ReadStringAttribute(const pugi::xml_node& iElement, const char* iName, const std::string& iDefault)
+{
+    pugi::xml_attribute attribute = iElement.attribute(iName);
+    return attribute ? std::string(attribute.value()) : iDefault;
+}
+
+std::u16string ReadWStringAttribute(const pugi::xml_node& iElement, const char* iName,
+                                    const std::u16string& iDefault)
+{
+    pugi::xml_attribute attribute = iElement.attribute(iName);
+    return attribute ? ToWide(attribute.value()) : iDefault;
+}
+
+template <class T> static T ReadTextAttribute(const pugi::xml_node& iElement, const char* iName, const T& iDefault)
+{
+    pugi::xml_attribute attribute = iElement.attribute(iName);
+    T value;
+    if (attribute && T::FromText(attribute.value(), value))
+        return value;
+    return iDefault;
+}
+
+CVector2 ReadVector2Attribute(const pugi::xml_node& iElement, const char* iName, const CVector2& iDefault)
+{
+    return ReadTextAttribute(iElement, iName, iDefault);
+}
+
+CRectF ReadRectFAttribute(const pugi::xml_node& iElement, const char* iName, const CRectF& iDefault)
+{
+    return ReadTextAttribute(iElement, iName, iDefault);
+}
+
+CRect ReadRectAttribute(const pugi::xml_node& iElement, const char* iName, const CRect& iDefault)
+{
+    return ReadTextAttribute(iElement, iName, iDefault);
+}
+
+CRGBA ReadColorAttribute(const pugi::xml_node& iElement, const char* iName, const CRGBA& iDefault)
+{
+    return ReadTextAttribute(iElement, iName, iDefault);
+}
+
+bool ReadIntText(const char* iText, int32_t& oValue)
+{
+    CTextScanner scanner(iText);
+    int64_t value;
+    if (!scanner.ReadDecimal(value))
+        return false;
+    // Out of range saturates like the C library's conversion.
+    if (value > std::numeric_limits<int32_t>::max())
+        value = std::numeric_limits<int32_t>::max();
+    if (value < std::numeric_limits<int32_t>::min())
+        value = std::numeric_limits<int32_t>::min();
+    oValue = static_cast<int32_t>(value);
+    return true;
+}
+
+bool ReadDoubleText(const char* iText, double& oValue)
+{
+    CTextScanner scanner(iText);
+    return scanner.ReadDouble(oValue);
+}
+
+bool ParseXml(pugi::xml_document& oDocument, const void* iData, size_t iSize)
+{
+    unsigned options = pugi::parse_default & ~(pugi::parse_wconv_attribute | pugi::parse_eol);
+    options |= pugi::parse_eol; // CR LF still becomes LF, but attribute line breaks are kept
+    pugi::xml_parse_result result = oDocument.load_buffer(iData, iSize, options, pugi::encoding_utf8);
+    return static_cast<bool>(result) && oDocument.document_element();
+}
+
+} // namespace Engine

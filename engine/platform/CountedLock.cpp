@@ -1,0 +1,14 @@
+#include "platform/CountedLock.h"
+
+#include "app/Panic.h"
+
+namespace Engine
+{
+
+CCountedLock::~CCountedLock()
+{
+    if (mCount.load() != 0)
+        Panic("lock count error", "CountedLock", __LINE__);
+}
+
+} // namespace Engine

@@ -1,0 +1,62 @@
+// Process entry: options, the single-instance check, then the application's life.
+#include <cstdio>
+
+#include "app/Application.h"
+#include "app/CommandLine.h"
+#include "platform/posix/InstanceLock.h"
+#include "platform/sdl/PlatformSDL.h"
+
+using namespace Engine;
+
+int main(int argc, char** argv)
+{
+    CCommandLine line = CCommandLine::Parse(argc, argv);
+    if (!line.error.empty())
+    {
+        std::fprintf(stderr, "quillmere: %s\n%s", line.error.c_str(), CCommandLine::Usage());
+        return 2;
+    }
+    if (line.help)
+    {
+        std::fputs(CCommandLine::Usage(), stdout);
+        return 0;
+    }
+    if (line.version)
+    {
+        std::printf("quillmere %s\n", QM_VERSION);
+        return 0;
+    }
+
+    bool headless = line.headless || !CPlatformSDL::HasDisplay();
+    if (headless)
+        CPlatformSDL::SelectOffscreenVideo();
+
+    std::unique_ptr<CInstanceLock> lock = CInstanceLock::Acquire("Quillmere_game");
+    if (!lock)
+    {
+        std::fprintf(stderr, "Another copy of 'Quillmere' already running\n");
+        if (!headless)
+        {
+            if (auto platform = CPlatformSDL::Create(line.root, false))
+                platform->ShowMessage("Another copy of 'Quillmere' already running", "Quillmere");
+        }
+        return 0;
+    }
+
+    std::printf("\n");
+    std::unique_ptr<CPlatformSDL> platform = CPlatformSDL::Create(line.root, headless);
+    if (!platform)
+        return 1;
+
+    int status = 0;
+    {
+        CApplication application(line.arguments, std::move(platform));
+        application.SetFrameLimit(line.frames);
+        if (!application.Init())
+            status = 1;
+        else
+            application.Run();
+    }
+    std::fflush(stdout);
+    return status;
+}

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds the engine and its tests, then runs every test. Usage: scripts/test.sh [build-folder] [cmake options...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+build="${1:-build}"
+shift || true
+cmake -S . -B "$build" -G Ninja -DQM_BENCH=OFF "$@" >/dev/null
+cmake --build "$build" -j"$(nproc)"
+cd "$build"
+ctest --output-on-failure -j"$(nproc)" --timeout 300

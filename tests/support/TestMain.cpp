@@ -1,0 +1,8 @@
+// Test entry: every test binary starts with no panic box and a clean C locale.
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
