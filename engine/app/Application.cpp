@@ -43,16 +43,6 @@ CApplication::~CApplication()
         sInstance = nullptr;
 }
 
-template <class T> bool CApplication::CreateManager(std::unique_ptr<T> iManager)
-{
-    T* manager = iManager.get();
-    T::SetInstance(manager);
-    mManagers.push_back({std::move(iManager), [] { T::SetInstance(nullptr); }});
-    if (!manager->Init())
-        return false;
-    return true;
-}
-
 bool CApplication::CreateManagers()
 {
     // The fixed creation order: each manager may use those before it.

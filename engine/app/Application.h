@@ -109,7 +109,14 @@ protected:
         std::unique_ptr<CSingleton> manager;
         std::function<void()> clear;
     };
-    template <class T> bool CreateManager(std::unique_ptr<T> iManager);
+    // Makes the manager reachable through its accessor, then initialises it.
+    template <class T> bool CreateManager(std::unique_ptr<T> iManager)
+    {
+        T* manager = iManager.get();
+        T::SetInstance(manager);
+        mManagers.push_back({std::move(iManager), [] { T::SetInstance(nullptr); }});
+        return manager->Init();
+    }
     virtual bool CreateManagers();
     void DestroyManagers();
     void LoadApplicationDescription();

@@ -1,0 +1,117 @@
+#include <cmath>
+#include <gtest/gtest.h>
+
+#include "core/Matrix3.h"
+#include "core/RGBA.h"
+#include "core/Rect.h"
+#include "core/RectF.h"
+#include "core/Vector2.h"
+
+using namespace Engine;
+
+TEST(ValueTypes, Vector2TextForms)
+{
+    struct Case
+    {
+        const char* text;
+        bool ok;
+        CVector2 value;
+    } cases[] = {
+        {"10;20", true, {10, 20}},        {"  1.5 ; -2.25", true, {1.5f, -2.25f}},
+        {"1e3;0", true, {1000, 0}},       {"10", false, {}},
+        {"abc;1", false, {}},             {"3;4;junk", true, {3, 4}},
+        {"", false, {}},                  {"+2;-0.5", true, {2, -0.5f}},
+    };
+    for (const Case& c : cases)
+    {
+        CVector2 value(-7, -7);
+        EXPECT_EQ(CVector2::FromText(c.text, value), c.ok) << c.text;
+        if (c.ok)
+            EXPECT_EQ(value, c.value) << c.text;
+        else
+            EXPECT_EQ(value, CVector2(-7, -7)) << c.text;
+    }
+    EXPECT_EQ(CVector2(12.5f, -3).ToText(), "12.500000;-3.000000");
+}
+
+TEST(ValueTypes, RectAndColorTextForms)
+{
+    CRect rect;
+    ASSERT_TRUE(CRect::FromText("1;-2;0x10;010", rect));
+    EXPECT_EQ(rect, CRect(1, -2, 16, 8));
+    EXPECT_FALSE(CRect::FromText("1;2;3", rect));
+    EXPECT_EQ(CRect(1, -2, 3, 4).ToText(), "1;-2;3;4");
+
+    CRectF rectF;
+    ASSERT_TRUE(CRectF::FromText("-1;-1.5;1;2", rectF));
+    EXPECT_EQ(rectF, CRectF(-1, -1.5f, 1, 2));
+    EXPECT_EQ(rectF.ToText(), "-1.000000;-1.500000;1.000000;2.000000");
+
+    CRGBA color;
+    ASSERT_TRUE(CRGBA::FromText("300;-5;128;0", color));
+    EXPECT_EQ(color, CRGBA(0, 128, 0, 255));
+    ASSERT_TRUE(CRGBA::FromText("255;255;0;0", color));
+    EXPECT_EQ(color, CRGBA(255, 0, 0, 255)) << "alpha comes first";
+    EXPECT_EQ(CRGBA(255, 0, 0, 128).ToText(), "128;255;0;0");
+    EXPECT_FALSE(CRGBA::FromText("1;2;3", color));
+}
+
+TEST(ValueTypes, MatrixComposesScaleRotateTranslate)
+{
+    CMatrix3 local = CMatrix3::Scale(2, 2);
+    local.PostMultiply(CMatrix3::Rotation(0));
+    local.PostMultiply(CMatrix3::Translation(5, 0));
+    CVector2 mapped = local.Transform({1, 0});
+    EXPECT_FLOAT_EQ(mapped.x, 7);
+    EXPECT_FLOAT_EQ(mapped.y, 0);
+
+    // The other order translates first and scales the translation too.
+    CMatrix3 reversed = CMatrix3::Translation(5, 0);
+    reversed.PostMultiply(CMatrix3::Scale(2, 2));
+    EXPECT_FLOAT_EQ(reversed.Transform({1, 0}).x, 12);
+}
+
+TEST(ValueTypes, TransformBoundsRotatesAndSkipsEmpty)
+{
+    CMatrix3 matrix = CMatrix3::Rotation(static_cast<float>(M_PI / 2));
+    matrix.PostMultiply(CMatrix3::Translation(10, 0));
+    CRectF box(-1, -1, 1, 1);
+    TransformBounds(box, matrix);
+    EXPECT_NEAR(box.x1, 9, 1e-5);
+    EXPECT_NEAR(box.y1, -1, 1e-5);
+    EXPECT_NEAR(box.x2, 11, 1e-5);
+    EXPECT_NEAR(box.y2, 1, 1e-5);
+
+    CRectF wide(-2, -1, 2, 1);
+    CMatrix3 scaled = CMatrix3::Scale(3, 0.5f);
+    scaled.PostMultiply(CMatrix3::Rotation(static_cast<float>(M_PI / 2)));
+    TransformBounds(wide, scaled);
+    EXPECT_NEAR(wide.x1, -0.5, 1e-5);
+    EXPECT_NEAR(wide.x2, 0.5, 1e-5);
+    EXPECT_NEAR(wide.y1, -6, 1e-5);
+    EXPECT_NEAR(wide.y2, 6, 1e-5);
+
+    CRectF empty = CRectF::Empty();
+    TransformBounds(empty, matrix);
+    EXPECT_EQ(empty, CRectF::Empty());
+}
+
+TEST(ValueTypes, InvertRoundTripsAndRefusesSingular)
+{
+    CMatrix3 matrix = CMatrix3::Scale(2, 4);
+    matrix.PostMultiply(CMatrix3::Rotation(0.3f));
+    matrix.PostMultiply(CMatrix3::Translation(7, -3));
+    CMatrix3 inverse = matrix;
+    ASSERT_TRUE(inverse.Invert());
+    CVector2 back = inverse.Transform(matrix.Transform({1.5f, -2}));
+    EXPECT_NEAR(back.x, 1.5, 1e-5);
+    EXPECT_NEAR(back.y, -2, 1e-5);
+
+    CMatrix3 singular = CMatrix3::Scale(0, 1);
+    CMatrix3 before = singular;
+    EXPECT_FALSE(singular.Invert());
+    EXPECT_EQ(singular, before);
+    for (auto& row : singular.m)
+        for (float v : row)
+            EXPECT_TRUE(std::isfinite(v));
+}

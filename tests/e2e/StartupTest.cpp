@@ -1,0 +1,101 @@
+// The real executable on small games.
+#include <chrono>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
+
+#include "support/Process.h"
+#include "support/TempDir.h"
+
+using Engine::Test::CProcess;
+using Engine::Test::CProcessResult;
+using Engine::Test::CTempDir;
+
+namespace
+{
+
+struct CGameDir
+{
+    CTempDir dir;
+    std::vector<std::string> environment;
+    CGameDir()
+    {
+        dir.Write("game/config.xml", "<ROOT><CONFIG show_console='1'/></ROOT>");
+        dir.Write("game/Assets/.keep", "");
+        environment = {"XDG_RUNTIME_DIR=" + dir.Path(), "XDG_DATA_HOME=" + (dir / "data"),
+                       "SDL_VIDEODRIVER=offscreen"};
+    }
+    std::string Root() const { return dir / "game"; }
+};
+
+bool LockIsHeld(const std::string& iPath)
+{
+    int fd = ::open(iPath.c_str(), O_RDWR);
+    if (fd < 0)
+        return false;
+    bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    if (!held)
+        ::flock(fd, LOCK_UN);
+    ::close(fd);
+    return held;
+}
+
+} // namespace
+
+TEST(Executable, RunsFramesHeadlessAndExitsZero)
+{
+    CGameDir game;
+    CProcessResult result = CProcess::Run({"--headless", "--frames", "120", "--root", game.Root()}, game.environment);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err.find("Panic"), std::string::npos) << result.err;
+    // The personal data folder is made where the environment says.
+    EXPECT_TRUE(std::filesystem::is_directory(game.dir / "data"));
+}
+
+TEST(Executable, SecondInstanceReportsAndEnds)
+{
+    CGameDir game;
+    CProcess first(CProcess::Executable(), {"--headless", "--frames", "100000000", "--root", game.Root()},
+                   game.environment);
+    ASSERT_TRUE(first.Started());
+    std::string lock = game.dir / "Quillmere_game.lock";
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!LockIsHeld(lock) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(LockIsHeld(lock));
+
+    CProcessResult second = CProcess::Run({"--headless", "--frames", "5", "--root", game.Root()}, game.environment);
+    EXPECT_EQ(second.status, 0);
+    EXPECT_NE(second.err.find("Another copy of 'Quillmere' already running"), std::string::npos) << second.err;
+    first.Kill();
+    first.Wait();
+
+    // Once the first is gone, a new start works.
+    CProcessResult third = CProcess::Run({"--headless", "--frames", "2", "--root", game.Root()}, game.environment);
+    EXPECT_EQ(third.status, 0) << third.err;
+}
+
+TEST(Executable, OptionsAndStartupFailures)
+{
+    CGameDir game;
+    CProcessResult bad = CProcess::Run({"--frames", "x"}, game.environment);
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--frames"), std::string::npos);
+    CProcessResult help = CProcess::Run({"--help"}, game.environment);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--root DIR"), std::string::npos);
+    CProcessResult version = CProcess::Run({"--version"}, game.environment);
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("quillmere ", 0), 0u);
+
+    // No place for player data: start-up fails with a non-zero status.
+    game.dir.Write("plainfile", "");
+    std::vector<std::string> noHome = {"XDG_RUNTIME_DIR=" + game.dir.Path(), "XDG_DATA_HOME=",
+                                       "HOME=" + (game.dir / "plainfile/home"),
+                                       "SDL_VIDEODRIVER=offscreen"};
+    CProcessResult failed = CProcess::Run({"--headless", "--frames", "5", "--root", game.Root()}, noHome);
+    EXPECT_NE(failed.status, 0);
+    EXPECT_NE(failed.err.find("Error creating documents source"), std::string::npos) << failed.err;
+}

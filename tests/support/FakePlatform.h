@@ -1,0 +1,62 @@
+#pragma once
+// A platform for tests: folders in a temporary directory, focus and quit requests under the test's control.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/TextConversion.h"
+
+namespace Engine::Test
+{
+
+class CFakePlatform : public CPlatform
+{
+public:
+    CFakePlatform(std::string iApplicationFolder, std::string iDocumentsFolder)
+        : mApplicationFolder(std::move(iApplicationFolder)), mDocumentsFolder(std::move(iDocumentsFolder))
+    {
+    }
+
+    bool PumpMessages(IWindowMessageHandler& iHandler) override
+    {
+        for (const CWindowMessage& message : messages)
+            iHandler.HandleWindowMessage(message);
+        messages.clear();
+        return !quitPosted;
+    }
+    void PostQuit() override
+    {
+        quitPosted = true;
+        ++quitCount;
+    }
+    bool IsForeground() override { return foreground; }
+    void Sleep(uint32_t iMilliseconds) override { slept += iMilliseconds; }
+    std::u16string GetApplicationFolder() override { return ToWide(mApplicationFolder) + u"/"; }
+    std::u16string GetDocumentsFolder() override
+    {
+        return mDocumentsFolder.empty() ? std::u16string() : ToWide(mDocumentsFolder) + u"/";
+    }
+    bool OpenLink(const std::u16string& iLink) override
+    {
+        links.push_back(iLink);
+        return true;
+    }
+    void ShowMessage(const std::string& iText, const std::string&) override { shown.push_back(iText); }
+    bool IsHeadless() const override { return true; }
+
+    std::vector<CWindowMessage> messages;
+    bool foreground = true;
+    bool quitPosted = false;
+    int quitCount = 0;
+    uint32_t slept = 0;
+    std::vector<std::u16string> links;
+    std::vector<std::string> shown;
+
+private:
+    std::string mApplicationFolder;
+    std::string mDocumentsFolder;
+};
+
+} // namespace Engine::Test
