@@ -182,7 +182,8 @@ void CReader::ReadTable(lua_State* iState)
     {
         ReadChild(iState, CValuePath::EKind::KeyItself);
         const int key = lua_gettop(iState);
-        if (lua_isnil(iState, key) || (lua_type(iState, key) == LUA_TNUMBER && std::isnan(lua_tonumber(iState, key))))
+        if (lua_isnil(iState, key) ||
+            (lua_type(iState, key) == LUA_TNUMBER && std::isnan(lua_tonumber(iState, key))))
             Corrupt(iState, "table key is nil or NaN");
         ReadChild(iState, CValuePath::EKind::Key, key);
         lua_rawset(iState, table);
@@ -204,7 +205,8 @@ void CReader::ReadFunction(lua_State* iState)
         Corrupt(iState, "function bytecode is not a string");
     size_t length = 0;
     const char* code = lua_tolstring(iState, -1, &length);
-    if (length < sizeof kBytecodeSignature || std::memcmp(code, kBytecodeSignature, sizeof kBytecodeSignature) != 0)
+    if (length < sizeof kBytecodeSignature ||
+        std::memcmp(code, kBytecodeSignature, sizeof kBytecodeSignature) != 0)
         Corrupt(iState, "function is not LuaJIT bytecode");
     // Mode "b": the loader takes bytecode only, never source text.
     if (luaL_loadbufferx(iState, code, length, "=persisted", "b") != 0)
@@ -251,7 +253,8 @@ void CReader::ReadFunction(lua_State* iState)
         if (shared > static_cast<uint32_t>(mUpvalueCount))
         {
             char what[96];
-            std::snprintf(what, sizeof what, "shared upvalue %u not read yet (%d read)", shared, mUpvalueCount);
+            std::snprintf(what, sizeof what, "shared upvalue %u not read yet (%d read)", shared,
+                          mUpvalueCount);
             Corrupt(iState, what);
         }
         lua_rawgeti(iState, kUpvaluesIndex, 2 * static_cast<int>(shared) - 1);

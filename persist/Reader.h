@@ -42,7 +42,6 @@ private:
     const unsigned char* mData;
     size_t mSize;
     size_t mPosition = 0;
-    size_t mValueStart = 0;
     int mObjectCount = 0;
     int mUpvalueCount = 0;
     CValuePath mPath;

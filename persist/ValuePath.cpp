@@ -35,7 +35,8 @@ bool IsIdentifier(const char* iText, size_t iLength)
 void Quote(const char* iText, size_t iLength, char* oText, size_t iSize)
 {
     size_t out = 0;
-    auto put = [&](char iChar) {
+    auto put = [&](char iChar)
+    {
         if (out + 1 < iSize)
             oText[out++] = iChar;
     };

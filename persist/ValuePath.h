@@ -17,11 +17,11 @@ class CValuePath
 public:
     enum class EKind : unsigned char
     {
-        ArrayItem,    // mIndex: the array position
-        Key,          // mIndex: stack index of the key whose value is being handled
-        KeyItself,    // a table key is being handled
+        ArrayItem, // mIndex: the array position
+        Key,       // mIndex: stack index of the key whose value is being handled
+        KeyItself, // a table key is being handled
         Metatable,
-        Upvalue,      // mIndex: stack index of the function, mExtra: upvalue number
+        Upvalue, // mIndex: stack index of the function, mExtra: upvalue number
         Environment,
         PermanentKey, // the key a permanent is stored under
         Bytecode,

@@ -125,7 +125,8 @@ void CWriter::Register(lua_State* iState, int iIndex)
     lua_rawset(iState, kObjectsIndex);
 }
 
-void CWriter::WriteChild(lua_State* iState, int iIndex, CValuePath::EKind iKind, int iStepIndex, int iStepExtra)
+void CWriter::WriteChild(lua_State* iState, int iIndex, CValuePath::EKind iKind, int iStepIndex,
+                         int iStepExtra)
 {
     mPath.Push(iState, iKind, iStepIndex, iStepExtra);
     WriteValue(iState, iIndex);
@@ -238,10 +239,11 @@ bool CWriter::WriteKnown(lua_State* iState, int iIndex)
     const int keyType = lua_type(iState, -1);
     if (keyType != LUA_TSTRING && keyType != LUA_TNUMBER && keyType != LUA_TBOOLEAN)
         mPath.Raise(iState, "permanent name must be a string, number or boolean");
-    Register(iState, iIndex);
     PutByte(iState, kTagPermanent);
     WriteChild(iState, lua_gettop(iState), CValuePath::EKind::PermanentKey);
     lua_pop(iState, 1);
+    // Registered after its name, the order in which the reader comes to know both.
+    Register(iState, iIndex);
     return true;
 }
 

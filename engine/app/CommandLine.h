@@ -14,7 +14,6 @@ struct CCommandLine
     bool headless = false;
     uint32_t frames = 0;
     std::string screenshot;
-    std::string inputFile;
     bool help = false;
     bool version = false;
     // Argument 0 and every argument that is not an option (the key=value start targets).

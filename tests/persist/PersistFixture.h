@@ -91,18 +91,30 @@ protected:
         return ok;
     }
 
-    // Calls a check chunk with the value on top of the target stack (popped); "" when it returned true.
+    // Calls a check chunk with the value on top of the stack (popped). The chunk returns true, or a text
+    // saying what is wrong; the result is "" when it passed.
     static std::string Check(lua_State* iState, const std::string& iCheck)
     {
-        if (luaL_loadstring(iState, iCheck.c_str()) != 0 || (lua_insert(iState, -2), lua_pcall(iState, 1, 1, 0)) != 0)
+        if (luaL_loadstring(iState, iCheck.c_str()) != 0)
+        {
+            std::string error = lua_tostring(iState, -1);
+            lua_pop(iState, 2);
+            return error;
+        }
+        lua_insert(iState, -2);
+        if (lua_pcall(iState, 1, 1, 0) != 0)
         {
             std::string error = lua_tostring(iState, -1);
             lua_pop(iState, 1);
             return error;
         }
-        const bool passed = lua_toboolean(iState, -1) != 0;
+        std::string result;
+        if (lua_type(iState, -1) == LUA_TSTRING)
+            result = lua_tostring(iState, -1);
+        else if (lua_type(iState, -1) != LUA_TBOOLEAN || !lua_toboolean(iState, -1))
+            result = "check did not return true";
         lua_pop(iState, 1);
-        return passed ? "" : "check returned false";
+        return result;
     }
 
     lua_State* mSource = nullptr;
@@ -145,8 +157,8 @@ inline std::string Varint(uint32_t iValue)
 
 inline std::string Blob(const std::string& iBody)
 {
-    return std::string("QLST") + std::string("\x01\x00\x00\x00", 4) + U32(static_cast<uint32_t>(iBody.size())) +
-           U32(TestCrc32(iBody)) + iBody;
+    return std::string("QLST") + std::string("\x01\x00\x00\x00", 4) +
+           U32(static_cast<uint32_t>(iBody.size())) + U32(TestCrc32(iBody)) + iBody;
 }
 
 } // namespace Engine::Test
