@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/TimeMan.h"
+#include "script/LuaMan.h"
 
 namespace Engine
 {
@@ -12,6 +13,8 @@ void CMainApplicationTask::Start()
     CTimeMan::Instance()->Reset();
     // The game may start while the window is in the background: then it starts paused.
     application->UpdateActualPause();
+    if (CLuaMan* lua = CLuaMan::Instance())
+        lua->RunScripts(application->GetScripts());
     application->RunHook("on_load");
 }
 
@@ -33,7 +36,11 @@ bool CMainApplicationTask::Frame(const std::vector<CInputEvent>& iEvents)
     for (size_t i = 0; i < iEvents.size(); ++i)
         time->ResetIdleTime();
     if (!time->IsActualPaused())
+    {
         application->RunHook("on_update");
+        if (CLuaMan* lua = CLuaMan::Instance())
+            lua->Update();
+    }
     return true;
 }
 

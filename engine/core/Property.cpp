@@ -18,8 +18,8 @@ void CProperty::SetParent(CProperty* iParent)
 
 void CProperty::NotifyChanged()
 {
-    if (mOwner && mOnChanged)
-        (mOwner->*mOnChanged)(*this);
+    if (mOnChanged)
+        mOnChanged(*this);
 }
 
 } // namespace Engine

@@ -3,6 +3,7 @@
 // and saves itself in a binary stream.
 
 #include <cstdint>
+#include <functional>
 #include <pugixml.hpp>
 #include <string>
 
@@ -30,7 +31,7 @@ public:
         TypeSet = 11
     };
 
-    using ChangedCallback = void (IPropertyEventHandler::*)(CProperty& iProperty);
+    using ChangedCallback = std::function<void(CProperty& iProperty)>;
 
     CProperty(int iType, std::string iName);
     ~CProperty() override = default;
@@ -54,7 +55,7 @@ public:
     template <class Owner> void SetOnChanged(Owner* iOwner, void (Owner::*iCallback)(CProperty&))
     {
         mOwner = iOwner;
-        mOnChanged = static_cast<ChangedCallback>(iCallback);
+        mOnChanged = [iOwner, iCallback](CProperty& iProperty) { (iOwner->*iCallback)(iProperty); };
     }
     IPropertyEventHandler* GetOwner() const { return mOwner; }
 
@@ -67,7 +68,7 @@ protected:
     std::string mFullName;
     CProperty* mParent = nullptr;
     IPropertyEventHandler* mOwner = nullptr;
-    ChangedCallback mOnChanged = nullptr;
+    ChangedCallback mOnChanged;
 };
 
 } // namespace Engine

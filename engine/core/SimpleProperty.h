@@ -2,6 +2,7 @@
 // A property holding one value of a plain type (bool, int, float, strings, the value types).
 
 #include <cstring>
+#include <functional>
 #include <type_traits>
 
 #include "core/Property.h"
@@ -14,7 +15,7 @@ template <class T> class CSimpleProperty : public CProperty
 {
 public:
     using Traits = CPropertyTraits<T>;
-    using Setter = void (IPropertyEventHandler::*)(CSimpleProperty<T>& iProperty, const T& iValue);
+    using Setter = std::function<void(CSimpleProperty<T>& iProperty, const T& iValue)>;
 
     CSimpleProperty(std::string iName, const T& iValue, const T& iDefault)
         : CProperty(Traits::kType, std::move(iName)), mValue(iValue), mDefaultValue(iDefault)
@@ -30,17 +31,19 @@ public:
     // The run-time path: through the owner's setter when there is one, then the change callback.
     void SetValue(const T& iValue)
     {
-        if (mOwner && mSetter)
-            (mOwner->*mSetter)(*this, iValue);
+        if (mSetter)
+            mSetter(*this, iValue);
         else
             mValue = iValue;
         NotifyChanged();
     }
 
-    template <class Owner> void SetSetter(Owner* iOwner, void (Owner::*iSetter)(CSimpleProperty<T>&, const T&))
+    template <class Owner>
+    void SetSetter(Owner* iOwner, void (Owner::*iSetter)(CSimpleProperty<T>&, const T&))
     {
         mOwner = iOwner;
-        mSetter = static_cast<Setter>(iSetter);
+        mSetter = [iOwner, iSetter](CSimpleProperty<T>& iProperty, const T& iValue)
+        { (iOwner->*iSetter)(iProperty, iValue); };
     }
 
     void ReadXml(const pugi::xml_node& iElement) override
@@ -78,7 +81,7 @@ public:
 private:
     T mValue;
     T mDefaultValue;
-    Setter mSetter = nullptr;
+    Setter mSetter;
 };
 
 } // namespace Engine
