@@ -6,7 +6,12 @@
 #include "app/TimeMan.h"
 #include "core/XmlAttribute.h"
 #include "input/Input.h"
+#include "platform/TextConversion.h"
 #include "storage/FileSystemSource.h"
+#include "script/LuaMan.h"
+#include "storage/Store.h"
+#include "text/LocaleMan.h"
+#include "text/TextMan.h"
 
 namespace Engine
 {
@@ -47,7 +52,9 @@ bool CApplication::CreateManagers()
 {
     // The fixed creation order: each manager may use those before it.
     return CreateManager(std::make_unique<CConfigMan>(mApplicationSource.get())) &&
-           CreateManager(std::make_unique<CTimeMan>()) && CreateManager(std::make_unique<CInput>());
+           CreateManager(std::make_unique<CLocaleMan>()) && CreateManager(std::make_unique<CTimeMan>()) &&
+           CreateManager(std::make_unique<CStore>()) && CreateManager(std::make_unique<CInput>()) &&
+           CreateManager(std::make_unique<CTextMan>()) && CreateManager(std::make_unique<CLuaMan>());
 }
 
 void CApplication::DestroyManagers()
@@ -99,6 +106,10 @@ bool CApplication::Init()
 
     if (!CConfigMan::Instance()->locale.GetValue().empty())
         mLocale = CConfigMan::Instance()->locale.GetValue();
+    // The locale manager falls back to the base locale for a name it does not know; keep both in step.
+    CLocaleMan* locales = CLocaleMan::Instance();
+    locales->SetLocale(mLocale);
+    mLocale = locales->GetLocaleName();
     return true;
 }
 
@@ -106,6 +117,35 @@ void CApplication::LoadApplicationDescription()
 {
     mProperties.ResetAll();
     mScripts.clear();
+
+    CSource* assets = CStore::Instance() ? CStore::Instance()->GetAssetsSource() : nullptr;
+    if (!assets)
+        return;
+    const std::u16string folder = u"Application";
+    std::unique_ptr<CMemoryStream> stream = assets->Open(folder + u"/Application.xml");
+    pugi::xml_document document;
+    // A game without a description runs with empty hooks and no scripts.
+    if (!stream || !ParseXml(document, stream->GetData(), stream->GetSize()))
+        return;
+    pugi::xml_node root = document.document_element();
+    mProperties.ReadXml(root);
+
+    if (pugi::xml_node scripts = root.child("SCRIPTS"))
+        for (pugi::xml_node script = scripts.first_child(); script; script = script.next_sibling())
+        {
+            if (script.type() != pugi::node_element)
+                continue;
+            std::string name = script.attribute("name").value();
+            if (!name.empty())
+                mScripts.push_back({name, std::string()});
+        }
+
+    const std::u16string scriptFolder = folder + u"/Scripts/";
+    if (!assets->DirExists(scriptFolder))
+        return;
+    for (CScript& script : mScripts)
+        if (std::unique_ptr<CMemoryStream> text = assets->Open(scriptFolder + ToWide(script.name)))
+            script.text.assign(reinterpret_cast<const char*>(text->GetData()), text->GetSize());
 }
 
 bool CApplication::ParseStartTarget(const std::vector<std::string>& iArguments, int& oMode, std::string& oName)

@@ -29,10 +29,17 @@ struct CAppFixture
         platform = fake.get();
         std::filesystem::create_directories(dir / "data");
         application = std::make_unique<CApplication>(std::move(iArguments), std::move(fake));
+    }
+
+    // Starts the application, then records hooks instead of handing them to the Lua manager.
+    bool Init()
+    {
+        bool ok = application->Init();
         application->SetHookRunner([this](const std::string& iText) {
             hooks.push_back(iText);
             return hookResult;
         });
+        return ok;
     }
 };
 

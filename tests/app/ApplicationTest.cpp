@@ -5,6 +5,7 @@
 #include "app/Format.h"
 #include "app/TimeMan.h"
 #include "input/Input.h"
+#include "platform/TextConversion.h"
 #include "storage/FileSystemSource.h"
 #include "support/PanicCapture.h"
 #include "AppFixture.h"
@@ -139,7 +140,7 @@ TEST(Application, InitCreatesManagersAndDestroysThemAgain)
 {
     {
         CAppFixture app("<ROOT><CONFIG start_level='intro' start_GUI='menu'/></ROOT>");
-        ASSERT_TRUE(app.application->Init());
+        ASSERT_TRUE(app.Init());
         EXPECT_NE(CConfigMan::Instance(), nullptr);
         EXPECT_NE(CTimeMan::Instance(), nullptr);
         EXPECT_NE(CInput::Instance(), nullptr);
@@ -151,7 +152,7 @@ TEST(Application, InitCreatesManagersAndDestroysThemAgain)
     EXPECT_EQ(CApplication::Instance(), nullptr);
 
     CAppFixture withArgument("<ROOT><CONFIG start_level='intro'/></ROOT>", {"q", "location=hall"});
-    ASSERT_TRUE(withArgument.application->Init());
+    ASSERT_TRUE(withArgument.Init());
     EXPECT_EQ(withArgument.application->GetStartMode(), CApplication::StartLocation);
     EXPECT_EQ(withArgument.application->GetStartName(), "hall");
 }
@@ -248,7 +249,7 @@ TEST(Application, CloseRequestMatrix)
         std::vector<std::string> log;
         CAppFixture app;
         app.application->SetQueueDefaultTasks(false);
-        ASSERT_TRUE(app.application->Init());
+        ASSERT_TRUE(app.Init());
         app.application->QueueTask(std::make_unique<CRecordingTask>(&log, c.taskCanClose));
         app.application->Frame();
         app.application->GetHook("on_exit")->StoreValue(c.onExit);
@@ -265,7 +266,7 @@ TEST(Application, WindowMessagesBecomeEventsAndAreNeverDropped)
 {
     CAppFixture app;
     app.application->SetQueueDefaultTasks(false);
-    ASSERT_TRUE(app.application->Init());
+    ASSERT_TRUE(app.Init());
     auto message = [](CWindowMessage::Type iType, int iX = 0, int iY = 0, uint32_t iButton = 0, int iKey = 0) {
         CWindowMessage m;
         m.type = iType;
@@ -306,7 +307,7 @@ TEST(Application, PauseAndActivationSequence)
     CAppFixture app;
     app.application->GetHook("on_paused")->StoreValue("paused");
     app.application->GetHook("on_activated")->StoreValue("activated");
-    ASSERT_TRUE(app.application->Init());
+    ASSERT_TRUE(app.Init());
     app.application->SetFrameLimit(1);
     CTimeMan* time = CTimeMan::Instance();
     EXPECT_TRUE(time->IsActualPaused());
@@ -363,7 +364,7 @@ TEST(Application, PauseAndActivationSequence)
 TEST(Application, GameStartedInTheBackgroundStartsPaused)
 {
     CAppFixture app;
-    ASSERT_TRUE(app.application->Init());
+    ASSERT_TRUE(app.Init());
     app.platform->foreground = false;
     app.application->SetFrameLimit(2);
     app.application->Run();
@@ -376,7 +377,7 @@ TEST(Application, TaskStackRunsTasksInTurn)
     std::vector<std::string> log;
     CAppFixture app;
     app.application->SetQueueDefaultTasks(false);
-    ASSERT_TRUE(app.application->Init());
+    ASSERT_TRUE(app.Init());
     app.application->QueueTask(std::make_unique<CRecordingTask>(&log, true));
     EXPECT_TRUE(app.application->Frame());
     EXPECT_TRUE(app.application->Frame());
@@ -393,7 +394,7 @@ TEST(ConfigMan, ReadsConfigAndDefaults)
     struct Case
     {
         std::string config;
-        std::u16string assetsSuffix; // relative to the application folder, or absolute when starting with '/'
+        std::u16string assetsSuffix; // after the application folder, or the whole value after "="
         int32_t xres;
         bool fullscreen;
     } cases[] = {
@@ -404,17 +405,17 @@ TEST(ConfigMan, ReadsConfigAndDefaults)
     };
     for (const Case& c : cases)
     {
-        CAppFixture app(c.config);
-        ASSERT_TRUE(app.application->Init());
-        CConfigMan* config = CConfigMan::Instance();
-        std::u16string expected = c.assetsSuffix.rfind(u"=", 0) == 0
-                                      ? c.assetsSuffix.substr(1)
-                                      : app.application->GetApplicationSource()->GetRoot() + c.assetsSuffix;
-        EXPECT_EQ(config->assetsPath.GetValue(), expected) << c.config;
-        EXPECT_EQ(config->GetDefaultSettings().xres.GetValue(), c.xres) << c.config;
-        EXPECT_EQ(config->GetCurrentSettings().fullscreen.GetValue(), c.fullscreen) << c.config;
-        EXPECT_EQ(config->personalFolderName.GetValue(), u"Larkspindle");
-        EXPECT_FLOAT_EQ(config->logoDuration.GetValue(), 2.0f);
+        Engine::Test::CTempDir dir;
+        dir.Write("config.xml", c.config);
+        CFileSystemSource source(ToWide(dir.Path()));
+        CConfigMan config(&source);
+        std::u16string expected =
+            c.assetsSuffix.rfind(u"=", 0) == 0 ? c.assetsSuffix.substr(1) : source.GetRoot() + c.assetsSuffix;
+        EXPECT_EQ(config.assetsPath.GetValue(), expected) << c.config;
+        EXPECT_EQ(config.GetDefaultSettings().xres.GetValue(), c.xres) << c.config;
+        EXPECT_EQ(config.GetCurrentSettings().fullscreen.GetValue(), c.fullscreen) << c.config;
+        EXPECT_EQ(config.personalFolderName.GetValue(), u"Larkspindle");
+        EXPECT_FLOAT_EQ(config.logoDuration.GetValue(), 2.0f);
     }
 }
 

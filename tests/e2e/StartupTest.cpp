@@ -99,3 +99,19 @@ TEST(Executable, OptionsAndStartupFailures)
     EXPECT_NE(failed.status, 0);
     EXPECT_NE(failed.err.find("Error creating documents source"), std::string::npos) << failed.err;
 }
+
+TEST(Executable, RunsApplicationScriptsAndHooks)
+{
+    CGameDir game;
+    game.dir.Write("game/Assets/Application/Application.xml",
+                   "<APPLICATION on_load=\"print('on_load ' .. greeting)\"\n"
+                   "             on_update=\"frames = (frames or 0) + 1; if frames == 3 then print('third frame') end\">\n"
+                   "  <SCRIPTS><SCRIPT name='start.lua'/></SCRIPTS>\n"
+                   "</APPLICATION>");
+    game.dir.Write("game/Assets/Application/Scripts/start.lua", "greeting = 'from the script'\n");
+    CProcessResult result = CProcess::Run({"--headless", "--frames", "10", "--root", game.Root()}, game.environment);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("on_load from the script"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("third frame"), std::string::npos) << result.out;
+    EXPECT_EQ(result.err.find("Panic"), std::string::npos) << result.err;
+}
