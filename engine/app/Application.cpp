@@ -8,6 +8,8 @@
 #include "input/Input.h"
 #include "platform/TextConversion.h"
 #include "storage/FileSystemSource.h"
+#include "resources/BackgroundTaskMan.h"
+#include "resources/ResourceMan.h"
 #include "script/LuaMan.h"
 #include "storage/Store.h"
 #include "text/LocaleMan.h"
@@ -54,7 +56,8 @@ bool CApplication::CreateManagers()
     return CreateManager(std::make_unique<CConfigMan>(mApplicationSource.get())) &&
            CreateManager(std::make_unique<CLocaleMan>()) && CreateManager(std::make_unique<CTimeMan>()) &&
            CreateManager(std::make_unique<CStore>()) && CreateManager(std::make_unique<CInput>()) &&
-           CreateManager(std::make_unique<CTextMan>()) && CreateManager(std::make_unique<CLuaMan>());
+           CreateManager(std::make_unique<CResourceMan>()) && CreateManager(std::make_unique<CTextMan>()) &&
+           CreateManager(std::make_unique<CLuaMan>()) && CreateManager(std::make_unique<CBackgroundTaskMan>());
 }
 
 void CApplication::DestroyManagers()

@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/TimeMan.h"
+#include "resources/BackgroundTaskMan.h"
 #include "script/LuaMan.h"
 
 namespace Engine
@@ -41,6 +42,9 @@ bool CMainApplicationTask::Frame(const std::vector<CInputEvent>& iEvents)
         if (CLuaMan* lua = CLuaMan::Instance())
             lua->Update();
     }
+    // Finished loads are applied on this thread, once per frame, after everything else.
+    if (CBackgroundTaskMan* tasks = CBackgroundTaskMan::Instance())
+        tasks->DeliverCompleted();
     return true;
 }
 
