@@ -48,10 +48,23 @@ int main(int argc, char** argv)
     if (!platform)
         return 1;
 
+    std::unique_ptr<CInputReplay> replay;
+    if (!line.inputFile.empty())
+    {
+        replay = std::make_unique<CInputReplay>();
+        std::string error;
+        if (!replay->Load(line.inputFile, *platform, error))
+        {
+            std::fprintf(stderr, "quillmere: %s\n", error.c_str());
+            return 2;
+        }
+    }
+
     int status = 0;
     {
         CApplication application(line.arguments, std::move(platform));
         application.SetFrameLimit(line.frames);
+        application.SetInputReplay(std::move(replay));
         if (!application.Init())
             status = 1;
         else

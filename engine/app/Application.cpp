@@ -178,10 +178,13 @@ void CApplication::Run()
         bool foreground = mPlatform->IsForeground();
         if (foreground != mActive)
             OnForegroundChanged(foreground);
+        if (mReplay)
+            mReplay->Deliver(frames + 1, *this);
         bool running = mPlatform->PumpMessages(*this);
         if (!Frame() || !running || mQuitRequested)
             break;
-        if (mFrameLimit != 0 && ++frames >= mFrameLimit)
+        ++frames;
+        if (mFrameLimit != 0 && frames >= mFrameLimit)
             break;
         if (!mActive)
             mPlatform->Sleep(50);

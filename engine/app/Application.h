@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/ApplicationTask.h"
+#include "app/InputReplay.h"
 #include "app/InputEvent.h"
 #include "app/Singleton.h"
 #include "core/PropertySet.h"
@@ -77,6 +78,8 @@ public:
 
     // Quit after this many frames (0: no limit).
     void SetFrameLimit(uint32_t iFrames) { mFrameLimit = iFrames; }
+    // Input played from a file, delivered at the start of each numbered frame.
+    void SetInputReplay(std::unique_ptr<CInputReplay> iReplay) { mReplay = std::move(iReplay); }
     // Stops the task stack from being filled at Init; tests queue their own tasks.
     void SetQueueDefaultTasks(bool iQueue) { mQueueDefaultTasks = iQueue; }
     void QueueTask(std::unique_ptr<CApplicationTask> iTask) { mTasks.push_back(std::move(iTask)); }
@@ -154,6 +157,7 @@ private:
     uint32_t mFrameLimit = 0;
     bool mQueueDefaultTasks = true;
     HookRunner mHookRunner;
+    std::unique_ptr<CInputReplay> mReplay;
 };
 
 } // namespace Engine

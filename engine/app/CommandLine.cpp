@@ -28,6 +28,8 @@ CCommandLine CCommandLine::Parse(int iCount, const char* const* iValues)
             line.headless = true;
         else if (argument == "--screenshot")
             value(i, "--screenshot", line.screenshot);
+        else if (argument == "--input")
+            value(i, "--input", line.inputFile);
         else if (argument == "--frames")
         {
             std::string text;
@@ -60,6 +62,8 @@ const char* CCommandLine::Usage()
            "  --headless         run without a window (offscreen video, no vsync)\n"
            "  --frames N         quit after N frames\n"
            "  --screenshot FILE  write the last frame as a PNG picture\n"
+           "  --input FILE       play the input listed in FILE: lines 'FRAME EVENT ARGS' with the events\n"
+           "                     move X Y | down|up|click left|middle|right X Y | keydown|keyup KEY | text TEXT\n"
            "  --help             show this text\n"
            "  --version          show the engine's version\n";
 }

@@ -14,6 +14,7 @@ struct CCommandLine
     bool headless = false;
     uint32_t frames = 0;
     std::string screenshot;
+    std::string inputFile;
     bool help = false;
     bool version = false;
     // Argument 0 and every argument that is not an option (the key=value start targets).

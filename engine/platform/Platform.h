@@ -32,6 +32,9 @@ public:
     // A modal box where a display is there; otherwise standard error.
     virtual void ShowMessage(const std::string& iText, const std::string& iCaption) = 0;
     virtual bool IsHeadless() const = 0;
+    // The engine key code of a key named as the platform names it ("Escape", "Left Shift", "M"):
+    // 0 for a known key without a code, -1 for a name the platform does not know.
+    virtual int32_t KeyCodeFromName(const std::string& iName) = 0;
 };
 
 } // namespace Engine

@@ -90,6 +90,13 @@ TEST(Executable, OptionsAndStartupFailures)
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("quillmere ", 0), 0u);
 
+    game.dir.Write("input.txt", "1 move 5 5\n2 wiggle\n");
+    CProcessResult badInput = CProcess::Run({"--headless", "--input", game.dir / "input.txt", "--root", game.Root()},
+                                            game.environment);
+    EXPECT_EQ(badInput.status, 2);
+    EXPECT_NE(badInput.err.find(game.dir / "input.txt" + ":2: unknown event 'wiggle'"), std::string::npos)
+        << badInput.err;
+
     // No place for player data: start-up fails with a non-zero status.
     game.dir.Write("plainfile", "");
     std::vector<std::string> noHome = {"XDG_RUNTIME_DIR=" + game.dir.Path(), "XDG_DATA_HOME=",

@@ -45,6 +45,16 @@ public:
     }
     void ShowMessage(const std::string& iText, const std::string&) override { shown.push_back(iText); }
     bool IsHeadless() const override { return true; }
+    int32_t KeyCodeFromName(const std::string& iName) override
+    {
+        if (iName == "Escape")
+            return 1;
+        if (iName == "Left Shift" || iName == "Right Shift")
+            return 42;
+        if (iName == "M")
+            return 50;
+        return iName == "A" ? 0 : -1;
+    }
 
     std::vector<CWindowMessage> messages;
     bool foreground = true;

@@ -159,6 +159,12 @@ bool CPlatformSDL::IsForeground()
     return window->HasFocus();
 }
 
+int32_t CPlatformSDL::KeyCodeFromName(const std::string& iName)
+{
+    SDL_Scancode scancode = SDL_GetScancodeFromName(iName.c_str());
+    return scancode == SDL_SCANCODE_UNKNOWN ? -1 : mKeys.Translate(scancode);
+}
+
 void CPlatformSDL::Sleep(uint32_t iMilliseconds)
 {
     SDL_Delay(iMilliseconds);

@@ -26,6 +26,7 @@ public:
     bool OpenLink(const std::u16string& iLink) override;
     void ShowMessage(const std::string& iText, const std::string& iCaption) override;
     bool IsHeadless() const override { return mHeadless; }
+    int32_t KeyCodeFromName(const std::string& iName) override;
 
     // Whether a display can be reached; without one the run is headless.
     static bool HasDisplay();
