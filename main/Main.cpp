@@ -4,6 +4,7 @@
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "platform/posix/InstanceLock.h"
+#include "render/Renderer.h"
 #include "platform/sdl/PlatformSDL.h"
 
 using namespace Engine;
@@ -66,9 +67,20 @@ int main(int argc, char** argv)
         application.SetFrameLimit(line.frames);
         application.SetInputReplay(std::move(replay));
         if (!application.Init())
+        {
             status = 1;
+        }
         else
+        {
+            if (!line.screenshot.empty())
+                CRenderer::Instance()->SetKeepLastFrame(true);
             application.Run();
+            if (!line.screenshot.empty() && !CRenderer::Instance()->SaveLastFrame(line.screenshot))
+            {
+                std::fprintf(stderr, "quillmere: could not write the screenshot '%s'\n", line.screenshot.c_str());
+                status = 1;
+            }
+        }
     }
     std::fflush(stdout);
     return status;

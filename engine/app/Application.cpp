@@ -8,7 +8,9 @@
 #include "input/Input.h"
 #include "platform/TextConversion.h"
 #include "storage/FileSystemSource.h"
+#include "render/Renderer.h"
 #include "resources/BackgroundTaskMan.h"
+#include "resources/PictureLoader.h"
 #include "resources/ResourceMan.h"
 #include "script/LuaMan.h"
 #include "storage/Store.h"
@@ -55,7 +57,8 @@ bool CApplication::CreateManagers()
     // The fixed creation order: each manager may use those before it.
     return CreateManager(std::make_unique<CConfigMan>(mApplicationSource.get())) &&
            CreateManager(std::make_unique<CLocaleMan>()) && CreateManager(std::make_unique<CTimeMan>()) &&
-           CreateManager(std::make_unique<CStore>()) && CreateManager(std::make_unique<CInput>()) &&
+           CreateManager(std::make_unique<CStore>()) && CreateManager(std::make_unique<CPictureLoader>()) &&
+           CreateManager(std::make_unique<CRenderer>()) && CreateManager(std::make_unique<CInput>()) &&
            CreateManager(std::make_unique<CResourceMan>()) && CreateManager(std::make_unique<CTextMan>()) &&
            CreateManager(std::make_unique<CLuaMan>()) && CreateManager(std::make_unique<CBackgroundTaskMan>());
 }

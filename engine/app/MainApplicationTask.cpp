@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/TimeMan.h"
+#include "render/Renderer.h"
 #include "resources/BackgroundTaskMan.h"
 #include "script/LuaMan.h"
 
@@ -41,6 +42,13 @@ bool CMainApplicationTask::Frame(const std::vector<CInputEvent>& iEvents)
         application->RunHook("on_update");
         if (CLuaMan* lua = CLuaMan::Instance())
             lua->Update();
+    }
+    if (CRenderer* renderer = CRenderer::Instance(); renderer && renderer->IsDeviceReady())
+    {
+        renderer->Clear(CRGBA::Black(), 1.0f);
+        renderer->BeginScene();
+        renderer->EndScene();
+        renderer->Present();
     }
     // Finished loads are applied on this thread, once per frame, after everything else.
     if (CBackgroundTaskMan* tasks = CBackgroundTaskMan::Instance())

@@ -1,5 +1,8 @@
 #include "text/TextMan.h"
 
+#include "platform/Window.h"
+#include "render/Renderer.h"
+
 #include "app/ConfigMan.h"
 #include "platform/TextConversion.h"
 #include "storage/Store.h"
@@ -47,6 +50,9 @@ void CTextMan::LoadTables()
     if (CConfigMan* config = CConfigMan::Instance())
         mWindowTitle = config->titleId.GetValue().empty() ? config->title.GetValue()
                                                           : GetText(config->titleId.GetValue());
+    if (CRenderer* renderer = CRenderer::Instance())
+        if (CWindow* window = renderer->GetWindow())
+            window->SetTitle(mWindowTitle);
 }
 
 } // namespace Engine

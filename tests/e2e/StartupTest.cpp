@@ -6,6 +6,11 @@
 #include <thread>
 #include <unistd.h>
 
+#include <fstream>
+
+#include "resources/Bitmap.h"
+#include "resources/PictureLoader.h"
+#include "storage/MemoryStream.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
 
@@ -121,4 +126,32 @@ TEST(Executable, RunsApplicationScriptsAndHooks)
     EXPECT_NE(result.out.find("on_load from the script"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("third frame"), std::string::npos) << result.out;
     EXPECT_EQ(result.err.find("Panic"), std::string::npos) << result.err;
+}
+
+TEST(Executable, WritesTheLastFrameAsScreenshot)
+{
+    CGameDir game;
+    std::string shot = game.dir / "shot.png";
+    CProcessResult result =
+        CProcess::Run({"--headless", "--frames", "3", "--screenshot", shot, "--root", game.Root()}, game.environment);
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::ifstream file(shot, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    Engine::CMemoryStream stream(0, bytes.data(), static_cast<uint32_t>(bytes.size()));
+    Engine::CPictureLoader loader;
+    std::unique_ptr<Engine::CBitmap> picture = loader.LoadPicture(stream);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->GetWidth(), 1024);
+    EXPECT_EQ(picture->GetHeight(), 768);
+    // Nothing is on screen yet: the cleared frame is opaque black everywhere.
+    for (int y = 0; y < 768; y += 97)
+        for (int x = 0; x < 1024; x += 131)
+            EXPECT_EQ(picture->GetColor(x, y), 0xFF000000u) << x << "," << y;
+
+    CProcessResult unwritable = CProcess::Run(
+        {"--headless", "--frames", "1", "--screenshot", game.dir / "missing/dir/shot.png", "--root", game.Root()},
+        game.environment);
+    EXPECT_NE(unwritable.status, 0);
+    EXPECT_NE(unwritable.err.find("could not write the screenshot"), std::string::npos) << unwritable.err;
 }

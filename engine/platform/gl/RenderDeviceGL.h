@@ -1,0 +1,162 @@
+#pragma once
+// The render device on OpenGL 3.3 core (through libepoxy, in an SDL window's context). Draws that share
+// every state are merged: geometry is transformed by the model-view matrix as it arrives and collected
+// until a state changes, then drawn with one call. Render targets are drawn upside down so that their
+// texture rows come out top row first, like every other texture.
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "render/RenderDevice.h"
+
+namespace Engine
+{
+
+class CDrawProgramGL;
+class CRenderTargetGL;
+class CRenderTextureGL;
+class CWindowSDL;
+
+class CRenderDeviceGL : public CRenderDevice
+{
+public:
+    // Asks SDL for the pixel format the device needs; call before the window is made.
+    static void PrepareWindow();
+    // A device drawing into iWindow, or none when no OpenGL 3.3 core context can be had.
+    static std::unique_ptr<CRenderDeviceGL> Create(CWindowSDL* iWindow);
+    ~CRenderDeviceGL() override;
+
+    bool Init(const CVideoMode& iSize, bool iFullscreen) override;
+    void GetVideoModes(std::vector<CVideoMode>& oModes) override;
+    void SetVideoMode(const CVideoMode& iSize, bool iFullscreen) override;
+    void SetViewport(const CViewport& iRect) override;
+    bool IsDeviceReady() override;
+
+    std::unique_ptr<CRenderTexture> CreateTexture(int32_t iWidth, int32_t iHeight,
+                                                  bool iRenderTarget) override;
+    std::unique_ptr<CRenderTarget> CreateRenderTarget(int32_t iWidth, int32_t iHeight,
+                                                      bool iDepthStencil) override;
+    std::unique_ptr<CVertexFormat> CreateVertexFormat(int iKind) override;
+    std::unique_ptr<CVertexBuffer> CreateVertexBuffer(uint32_t iVertexBytes, uint32_t iIndexBytes) override;
+
+    void SetTexture(int iStage, CRenderTexture* iTexture) override;
+    void SetTextureRepeatMode(int iStage, bool iRepeat) override;
+    void SetRenderTarget(CRenderTarget* iTarget) override;
+    void SetVertexFormat(const CVertexFormat* iFormat) override;
+    void SetModelViewMatrix(const CMatrix3& iMatrix) override;
+    void SetProjectionMatrix(const CMatrix3& iMatrix) override;
+    void StencilEnabled(bool iEnabled) override;
+    void StencilFunction(int iFunction, uint32_t iReference, uint32_t iMask) override;
+    void StencilOperation(int iFail, int iDepthFail, int iPass) override;
+    void ColorMask(bool iRed, bool iGreen, bool iBlue, bool iAlpha) override;
+    void SetAlphaBlendEnabled(bool iEnabled) override;
+    void Clear(uint32_t iFlags, const CRGBA& iColor, float iDepth, uint32_t iStencil) override;
+    void BeginScene() override;
+    void EndScene() override;
+    void Render(CVertexBuffer* iVertexBuffer) override;
+    void Render(const CRenderOperation* iOperation) override;
+    void Present() override;
+    CVector2 GetTexelOffset() override { return {0.0f, 0.0f}; }
+
+    void BeginSmooth(float iFactor, bool iAlphaBlend) override;
+    void EndSmooth() override;
+    void BeginLightMask() override;
+    void EndLightMask() override;
+    void BeginSceneToTexture() override;
+    void EndSceneToTexture() override;
+    void BeginAlphaTransition(float iAlpha) override;
+    void EndAlphaTransition() override;
+    void SetIntense(bool iIntense) override;
+    void ReleaseResources() override;
+    void DoReset() override;
+
+    std::unique_ptr<CBitmap> GetBackBufferContent() override;
+    void SetKeepLastFrame(bool iKeep) override;
+    std::unique_ptr<CBitmap> GetLastFrame() override;
+    uint64_t GetDrawCallCount() const override { return mDrawCalls; }
+
+    // Draws what was collected; every change of drawing state and every access to texture memory
+    // comes through here first.
+    void Flush();
+    // Device objects report their end so that nothing stays bound to them.
+    void OnTextureDestroyed(CRenderTextureGL* iTexture);
+    void OnRenderTargetDestroyed(CRenderTargetGL* iTarget);
+    // The framebuffer that reads of texture memory go through.
+    uint32_t GetReadFramebuffer() const { return mReadFramebuffer; }
+    // Rebinds the framebuffer of the current target after a texture read borrowed the binding.
+    void RestoreFramebuffer();
+
+private:
+    struct CDeviceVertex
+    {
+        float x, y;
+        uint8_t color[4];
+        float u0, v0, u1, v1;
+    };
+
+    CRenderDeviceGL(CWindowSDL* iWindow, void* iContext);
+    bool CreateObjects();
+    void SetInitialSettings();
+    void ApplyProjection();
+    void ApplyViewport();
+    void ApplyBlend();
+    void ApplyMode();
+    void BindStage(int iStage);
+    int32_t FramebufferHeight() const;
+    void Append(const uint8_t* iVertices, uint32_t iVertexCount, int iKind, const uint8_t* iIndices,
+                uint32_t iIndexCount, int iIndexElementType, bool iIndexed, int iOperationType);
+    std::unique_ptr<CBitmap> ReadFramebuffer(uint32_t iFramebuffer, int32_t iWidth, int32_t iHeight,
+                                             bool iFlip);
+
+    CWindowSDL* mWindow;
+    void* mContext;
+    bool mLost = true;
+    // One program per drawing mode.
+    std::array<std::unique_ptr<CDrawProgramGL>, 3> mPrograms;
+    uint32_t mVertexArray = 0;
+    uint32_t mVertexBuffer = 0;
+    uint32_t mIndexBuffer = 0;
+    uint32_t mWhiteTexture = 0;
+    uint32_t mReadFramebuffer = 0;
+    uint32_t mFrameFramebuffer = 0;
+    uint32_t mFrameTexture = 0;
+    CVideoMode mFrameSize;
+    bool mKeepLastFrame = false;
+    bool mHasLastFrame = false;
+
+    // The drawing state as OpenGL has it.
+    std::array<CRenderTextureGL*, 2> mTextures{nullptr, nullptr};
+    std::array<bool, 2> mRepeat{true, true};
+    CRenderTargetGL* mRenderTarget = nullptr;
+    const CVertexFormat* mVertexFormat = nullptr;
+    CViewport mViewport;
+    CMatrix3 mModelView;
+    CMatrix3 mProjection;
+    bool mAlphaBlend = true;
+    uint32_t mSourceBlend;
+    uint32_t mDestinationBlend;
+    uint32_t mBlendOperation;
+    bool mStencilEnabled = false;
+    uint32_t mStencilFunction;
+    uint32_t mStencilReference = 0;
+    uint32_t mStencilMask = 0xFFFFFFFF;
+    std::array<uint32_t, 3> mStencilOperations;
+    std::array<bool, 4> mColorMask{true, true, true, true};
+    int mMode = 0;
+    float mModeWeight = 1.0f;
+
+    // What the Begin/End pairs restore.
+    bool mSmoothAlphaBlend = true, mSmoothStencil = false;
+    bool mSceneAlphaBlend = true, mSceneStencil = false;
+    uint32_t mMaskSourceBlend = 0, mMaskDestinationBlend = 0, mMaskBlendOperation = 0;
+    std::array<bool, 4> mMaskColorMask{true, true, true, true};
+
+    // Geometry collected since the last draw, in one primitive class.
+    std::vector<CDeviceVertex> mVertices;
+    std::vector<uint32_t> mIndices;
+    uint32_t mPrimitive = 0;
+    uint64_t mDrawCalls = 0;
+};
+
+} // namespace Engine

@@ -1,0 +1,14 @@
+#include "render/RenderTexture.h"
+
+#include "render/Renderer.h"
+
+namespace Engine
+{
+
+CRenderTexture::~CRenderTexture()
+{
+    if (CRenderer* renderer = CRenderer::Instance())
+        renderer->OnTextureDestroyed(this);
+}
+
+} // namespace Engine

@@ -1,0 +1,40 @@
+#pragma once
+// Decodes picture files (PNG, JPEG, BMP, TGA) into bitmaps and encodes bitmaps back into them.
+// Every other file type is refused before any decoder sees its bytes.
+
+#include <memory>
+#include <string>
+
+#include "app/Singleton.h"
+
+namespace Engine
+{
+
+class CBitmap;
+class CMemoryStream;
+
+class CPictureLoader : public CSingletonOf<CPictureLoader>
+{
+public:
+    enum PictureType
+    {
+        Png,
+        Jpeg,
+        Bmp,
+        Tga
+    };
+
+    CPictureLoader();
+    ~CPictureLoader() override;
+    CPictureLoader(const CPictureLoader&) = delete;
+    CPictureLoader& operator=(const CPictureLoader&) = delete;
+
+    // A new bitmap from a whole picture file in memory, or none. Safe on the loading thread.
+    std::unique_ptr<CBitmap> LoadPicture(CMemoryStream& iStream) const;
+    // The picture file of iBitmap (alpha is dropped for JPEG), or none.
+    std::unique_ptr<CMemoryStream> SavePicture(const CBitmap& iBitmap, PictureType iType) const;
+    // Writes iBitmap as a PNG file at iPath (a narrow UTF-8 path); false when it could not be written.
+    bool SavePng(const CBitmap& iBitmap, const std::string& iPath) const;
+};
+
+} // namespace Engine

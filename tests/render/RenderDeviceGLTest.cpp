@@ -1,0 +1,313 @@
+// The OpenGL device drawing for real (headless) and read back: where texels land, clipping, blending
+// modes, the two-texture mixes, render targets, texture memory and merged draws.
+#include <cstring>
+
+#include "GLFixture.h"
+#include "resources/PictureLoader.h"
+#include "storage/MemoryStream.h"
+#include "support/TempDir.h"
+
+namespace Engine::Test
+{
+namespace
+{
+
+class RenderDeviceGL : public CGLFixture
+{
+};
+
+TEST_F(RenderDeviceGL, TexturedQuadTexelsLandWhereTheBuilderPutsThem)
+{
+    // Every texel of a 4 × 4 texture distinct; the quad covers exactly 4 × 4 pixels.
+    CBitmap picture(4, 4);
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 4; ++x)
+            picture.SetColor(x, y,
+                             0xFF000000u | uint32_t(40 + x * 60) << 16 | uint32_t(40 + y * 60) << 8 | 0x55);
+    auto texture = Texture(picture);
+    Renderer().SetTexture(0, texture.get());
+    CRenderOperation quad;
+    quad.AddQuad(10, 20, 14, 24, 0.0f, 0.0f, 1.0f, 1.0f, CRGBA::White());
+    Renderer().Render(quad);
+
+    auto screen = Screen();
+    // The texture's top row lies along the upper edge y = 24, which is row kHeight - 24 from the top.
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 4; ++x)
+            EXPECT_TRUE(PixelNear(*screen, 10 + x, kHeight - 24 + y, picture.GetColor(x, y)));
+    EXPECT_TRUE(PixelNear(*screen, 9, kHeight - 22, 0xFF000000));
+    EXPECT_TRUE(PixelNear(*screen, 14, kHeight - 22, 0xFF000000));
+    EXPECT_TRUE(PixelNear(*screen, 12, kHeight - 25, 0xFF000000));
+}
+
+TEST_F(RenderDeviceGL, VertexColourTintsTheTextureAndShowsAloneWithout)
+{
+    auto texture = Texture(Solid(2, 2, 0xFF80FF40));
+    Renderer().SetTexture(0, texture.get());
+    CRenderOperation tinted;
+    tinted.AddQuad(0, 0, 10, 10, 0, 0, 1, 1, CRGBA(255, 128, 0, 255));
+    Renderer().Render(tinted);
+    Renderer().SetTexture(0, nullptr);
+    FillRect(20, 0, 30, 10, CRGBA(10, 200, 30, 255));
+
+    auto screen = Screen();
+    EXPECT_TRUE(PixelNear(*screen, 5, kHeight - 5, 0xFF808000));
+    EXPECT_TRUE(PixelNear(*screen, 25, kHeight - 5, 0xFF0AC81E));
+}
+
+TEST_F(RenderDeviceGL, NestedClipsDrawOnlyInsideBoth)
+{
+    const CVector2 left[4] = {{0, 0}, {64, 0}, {64, 96}, {0, 96}};
+    const CVector2 lower[4] = {{0, 0}, {128, 0}, {128, 48}, {0, 48}};
+    Renderer().PushClip(left);
+    Renderer().PushClip(lower);
+    FillRect(0, 0, 128, 96, CRGBA(255, 255, 255, 255));
+    auto clipped = Screen();
+    EXPECT_TRUE(PixelNear(*clipped, 10, 60, 0xFFFFFFFF));  // inside both
+    EXPECT_TRUE(PixelNear(*clipped, 63, 95, 0xFFFFFFFF));  // inside both, at the corner
+    EXPECT_TRUE(PixelNear(*clipped, 10, 10, 0xFF000000));  // inside the first only
+    EXPECT_TRUE(PixelNear(*clipped, 100, 60, 0xFF000000)); // inside the second only
+    EXPECT_TRUE(PixelNear(*clipped, 100, 10, 0xFF000000)); // outside both
+
+    Renderer().PopClip();
+    FillRect(0, 0, 128, 96, CRGBA(0, 0, 255, 255));
+    auto outer = Screen();
+    EXPECT_TRUE(PixelNear(*outer, 10, 10, 0xFF0000FF)); // the first clip alone holds again
+    EXPECT_TRUE(PixelNear(*outer, 100, 60, 0xFF000000));
+
+    Renderer().PopClip();
+    EXPECT_EQ(Renderer().GetClipDepth(), 0u);
+    FillRect(0, 0, 128, 96, CRGBA(255, 0, 0, 255));
+    auto unclipped = Screen();
+    for (auto [x, y] : {std::pair{10, 60}, {10, 10}, {100, 60}, {100, 10}, {127, 0}})
+        EXPECT_TRUE(PixelNear(*unclipped, x, y, 0xFFFF0000));
+}
+
+TEST_F(RenderDeviceGL, IntenseBlendingAdds)
+{
+    struct CCase
+    {
+        bool intense;
+        uint32_t expected;
+    };
+    // Background (100, 50, 20), source (50, 60, 70) at alpha 128.
+    for (CCase c : {CCase{true, 0xFF7D5037}, CCase{false, 0xFF4B372D}})
+    {
+        SCOPED_TRACE(c.intense);
+        Renderer().Clear(CRGBA(100, 50, 20, 255), 1.0f);
+        Renderer().SetIntense(c.intense);
+        FillRect(0, 0, 20, 20, CRGBA(50, 60, 70, 128));
+        EXPECT_TRUE(PixelNear(*Screen(), 5, kHeight - 5, c.expected));
+    }
+    Renderer().SetIntense(false);
+}
+
+TEST_F(RenderDeviceGL, TwoTextureMixes)
+{
+    auto red = Texture(Solid(2, 2, 0xFFFF0000));
+    auto blue = Texture(Solid(2, 2, 0xFF0000FF));
+    CRenderOperation quad;
+    quad.SetVertexFormat(Renderer().GetVertexFormat(4));
+    quad.SetIndexed(true);
+    const CVertexPCT2 vertices[4] = {{0, 0, CRGBA::White(), 0, 1, 0, 1},
+                                     {20, 0, CRGBA::White(), 1, 1, 1, 1},
+                                     {20, 20, CRGBA::White(), 1, 0, 1, 0},
+                                     {0, 20, CRGBA::White(), 0, 0, 0, 0}};
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    quad.AddVertices(vertices, 4);
+    quad.AddIndices(indices, 6);
+
+    struct CCase
+    {
+        const char* name;
+        bool smooth;
+        float value;
+        uint32_t expected;
+    };
+    const CCase cases[] = {
+        {"smooth 0 shows the first texture", true, 0.0f, 0xFFFF0000},
+        {"smooth 1 shows the second texture", true, 1.0f, 0xFF0000FF},
+        // 0.5 gives the second texture 127/255 and the first 128/255.
+        {"smooth 0.5", true, 0.5f, 0xFF80007F},
+        // Weight of the first: trunc(0.75 × 255) = 191.
+        {"alpha transition 0.25", false, 0.25f, 0xFFBF0040},
+    };
+    for (const CCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Renderer().Clear(CRGBA::Black(), 1.0f);
+        Renderer().SetTexture(0, red.get());
+        Renderer().SetTexture(1, blue.get());
+        if (c.smooth)
+            Device().BeginSmooth(c.value, false);
+        else
+            Device().BeginAlphaTransition(c.value);
+        Renderer().Render(quad);
+        if (c.smooth)
+            Device().EndSmooth();
+        else
+            Device().EndAlphaTransition();
+        EXPECT_TRUE(PixelNear(*Screen(), 10, kHeight - 10, c.expected));
+    }
+
+    // After the mix, drawing is plain again and blends as before.
+    Renderer().SetTexture(1, nullptr);
+    Renderer().SetTexture(0, nullptr);
+    Renderer().Clear(CRGBA::Black(), 1.0f);
+    FillRect(0, 0, 20, 20, CRGBA(255, 255, 255, 128));
+    EXPECT_TRUE(PixelNear(*Screen(), 10, kHeight - 10, 0xFF808080));
+}
+
+TEST_F(RenderDeviceGL, TextureMemoryIsByteExactBGRA)
+{
+    CBitmap picture(7, 5);
+    for (size_t i = 0; i < picture.GetDataSize(); ++i)
+        picture.GetData()[i] = uint8_t(i * 37 + 11);
+    auto texture = Device().CreateTexture(7, 5, false);
+    ASSERT_TRUE(texture);
+    ASSERT_TRUE(texture->SetBitmapContent(&picture));
+
+    auto whole = texture->GetBitmapContent({0, 0, 7, 5});
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(std::memcmp(whole->GetData(), picture.GetData(), picture.GetDataSize()), 0);
+    auto part = texture->GetBitmapContent({2, 1, 5, 4});
+    ASSERT_TRUE(part);
+    ASSERT_EQ(part->GetWidth(), 3);
+    ASSERT_EQ(part->GetHeight(), 3);
+    for (int32_t y = 0; y < 3; ++y)
+        EXPECT_EQ(std::memcmp(part->GetPixel(0, y), picture.GetPixel(2, 1 + y), 12), 0) << "row " << y;
+
+    for (CRect outside : {CRect{0, 0, 0, 5}, CRect{-1, 0, 3, 3}, CRect{0, 0, 8, 5}, CRect{3, 3, 2, 4}})
+        EXPECT_FALSE(texture->GetBitmapContent(outside));
+
+    CBitmap wider(8, 5);
+    EXPECT_FALSE(texture->SetBitmapContent(&wider));
+    whole = texture->GetBitmapContent({0, 0, 7, 5});
+    EXPECT_EQ(std::memcmp(whole->GetData(), picture.GetData(), picture.GetDataSize()), 0);
+
+    CBitmap empty;
+    EXPECT_TRUE(texture->SetBitmapContent(&empty));
+    whole = texture->GetBitmapContent({0, 0, 7, 5});
+    EXPECT_EQ(whole->GetAlphaMask(), std::vector<bool>(35, false));
+    EXPECT_EQ(whole->GetColor(6, 4), 0u);
+}
+
+TEST_F(RenderDeviceGL, RenderTargetsHoldTheirTopRowFirst)
+{
+    auto target = Device().CreateRenderTarget(32, 32, false);
+    ASSERT_TRUE(target && target->GetTexture());
+    Renderer().PushRenderTarget(target.get());
+    Renderer().PushProjectionMatrix();
+    Renderer().SetProjectionMatrix(PixelProjection(32, 32));
+    Device().Clear(ClearTarget, CRGBA(0, 0, 0, 0), 1.0f, 0);
+    // The upper half in design units (y up), and a mark in its left quarter.
+    FillRect(0, 16, 32, 32, CRGBA(255, 0, 0, 255));
+    FillRect(0, 24, 8, 32, CRGBA(0, 255, 0, 255));
+    Renderer().PopProjectionMatrix();
+    Renderer().PopRenderTarget();
+
+    auto content = target->GetTexture()->GetBitmapContent({0, 0, 32, 32});
+    ASSERT_TRUE(content);
+    EXPECT_TRUE(PixelNear(*content, 2, 2, 0xFF00FF00, 0));
+    EXPECT_TRUE(PixelNear(*content, 20, 10, 0xFFFF0000, 0));
+    EXPECT_TRUE(PixelNear(*content, 20, 20, 0x00000000, 0));
+
+    // Shown through the quad builder the picture stands the right way up.
+    Renderer().SetTexture(0, target->GetTexture());
+    CRenderOperation quad;
+    quad.AddQuad(40, 40, 72, 72, 0, 0, 1, 1, CRGBA::White());
+    Renderer().Render(quad);
+    auto screen = Screen();
+    EXPECT_TRUE(PixelNear(*screen, 42, kHeight - 70, 0xFF00FF00));
+    EXPECT_TRUE(PixelNear(*screen, 60, kHeight - 60, 0xFFFF0000));
+    EXPECT_TRUE(PixelNear(*screen, 60, kHeight - 45, 0xFF000000));
+}
+
+TEST_F(RenderDeviceGL, LightMaskSubtractsAlphaOnly)
+{
+    auto target = Device().CreateRenderTarget(8, 8, false);
+    Renderer().PushRenderTarget(target.get());
+    Renderer().PushProjectionMatrix();
+    Renderer().SetProjectionMatrix(PixelProjection(8, 8));
+    Device().Clear(ClearTarget, CRGBA(10, 20, 30, 200), 1.0f, 0);
+    Device().BeginLightMask();
+    FillRect(0, 0, 4, 8, CRGBA(255, 255, 255, 120));
+    Device().EndLightMask();
+    FillRect(4, 0, 8, 8, CRGBA(0, 0, 0, 255)); // plain drawing again afterwards
+    Renderer().PopProjectionMatrix();
+    Renderer().PopRenderTarget();
+
+    auto content = target->GetTexture()->GetBitmapContent({0, 0, 8, 8});
+    ASSERT_TRUE(content);
+    EXPECT_TRUE(PixelNear(*content, 1, 3, 0x500A141E));
+    EXPECT_TRUE(PixelNear(*content, 6, 3, 0xFF000000));
+}
+
+TEST_F(RenderDeviceGL, DrawsSharingEveryStateBecomeOneCall)
+{
+    auto texture = Texture(Solid(1, 1, 0xFFFFFFFF));
+    CRenderOperation quad;
+    quad.AddQuad(0, 0, 4, 4, 0, 0, 1, 1, CRGBA(0, 255, 0, 255));
+    Renderer().SetTexture(0, texture.get());
+    Renderer().EndScene();
+    uint64_t before = Device().GetDrawCallCount();
+    for (int i = 0; i < 3; ++i)
+    {
+        Renderer().SetModelViewMatrix(CMatrix3::Translation(float(10 * i), 50));
+        Renderer().Render(quad);
+    }
+    Renderer().BeginScene();
+    Renderer().EndScene();
+    EXPECT_EQ(Device().GetDrawCallCount(), before + 1);
+
+    auto screen = Screen();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(PixelNear(*screen, 10 * i + 2, kHeight - 52, 0xFF00FF00));
+    EXPECT_TRUE(PixelNear(*screen, 5, kHeight - 52, 0xFF000000));
+
+    // A state change between two draws splits them.
+    before = Device().GetDrawCallCount();
+    Renderer().Render(quad);
+    Renderer().SetTexture(0, nullptr);
+    Renderer().Render(quad);
+    Renderer().BeginScene();
+    Renderer().EndScene();
+    EXPECT_EQ(Device().GetDrawCallCount(), before + 2);
+}
+
+TEST_F(RenderDeviceGL, LastFrameIsSavedAsThePlayerSawIt)
+{
+    CTempDir folder;
+    CPictureLoader loader;
+    CPictureLoader::SetInstance(&loader);
+    Renderer().SetKeepLastFrame(true);
+    EXPECT_FALSE(Renderer().GetLastFrame());
+    Renderer().Clear(CRGBA(0, 0, 80, 255), 1.0f);
+    FillRect(0, 0, 16, 16, CRGBA(255, 255, 0, 255));
+    Renderer().EndScene();
+    Renderer().Present();
+
+    std::string path = folder / "shot.png";
+    EXPECT_TRUE(Renderer().SaveLastFrame(path));
+    CPictureLoader::SetInstance(nullptr);
+    std::string bytes;
+    {
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        ASSERT_TRUE(file);
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), file)) > 0;)
+            bytes.append(buffer, n);
+        std::fclose(file);
+    }
+    CMemoryStream stream(1024, bytes.data(), uint32_t(bytes.size()));
+    auto shot = loader.LoadPicture(stream);
+    ASSERT_TRUE(shot);
+    ASSERT_EQ(shot->GetWidth(), kWidth);
+    ASSERT_EQ(shot->GetHeight(), kHeight);
+    EXPECT_TRUE(PixelNear(*shot, 4, kHeight - 4, 0xFFFFFF00, 0));
+    EXPECT_TRUE(PixelNear(*shot, 100, 10, 0xFF000050, 0));
+    EXPECT_FALSE(Renderer().SaveLastFrame(folder / "missing-folder/shot.png"));
+}
+
+} // namespace
+} // namespace Engine::Test
