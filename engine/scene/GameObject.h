@@ -1,0 +1,230 @@
+#pragma once
+// The node of the scene graph and base of every visible or clickable thing: a named object with a 2D
+// transform, a box, visibility and depth rules, owned children, mouse handlers given as Lua texts, and
+// its XML, binary and copy forms.
+
+#include <cstdint>
+#include <memory>
+#include <pugixml.hpp>
+#include <string>
+#include <vector>
+
+#include "core/Matrix3.h"
+#include "core/PropertyEventHandler.h"
+#include "core/PropertySet.h"
+#include "core/RectF.h"
+#include "core/RegistryObject.h"
+#include "core/SimpleProperty.h"
+#include "core/Vector2.h"
+#include "input/InputHandler.h"
+#include "scene/GameObjectCollection.h"
+#include "scene/GameObjectCollectionListener.h"
+
+namespace Engine
+{
+
+class CGameObjectVisitor;
+class IGameCursorLookup;
+class IGameObjectEventListener;
+class IGameObjectListener;
+
+class CGameObject : public IPropertyEventHandler,
+                    public IInputHandler,
+                    public CRegistryObject,
+                    public IGameObjectCollectionListener
+{
+public:
+    static constexpr int32_t kKind = 0;
+    static constexpr uint32_t kClassBit = 0x1;
+
+    explicit CGameObject(const std::string& iName = std::string());
+    CGameObject(const CGameObject&) = delete;
+    CGameObject& operator=(const CGameObject&) = delete;
+
+    // Tells the listeners (once) that the object goes away; they may unregister during the call.
+    virtual void NotifyDestroyed();
+    ~CGameObject() override;
+
+    virtual const char* GetTypeName() const { return "OBJECT"; }
+    virtual CProperty* FindProperty(const std::string& iName);
+
+    virtual void UpdateLocalTransform();
+    // Rebuilds the world matrix and box and pushes them down the whole subtree.
+    virtual void UpdateWorldTransform();
+    virtual void UpdateBounds();
+
+    // The front-most object of this subtree under the world point, or null.
+    virtual CGameObject* HitTest(const CVector2& iPoint);
+    // Every object of this subtree under the point, appended back to front.
+    virtual void CollectHits(const CVector2& iPoint, std::vector<CGameObject*>& ioHits);
+    // Makes iChild a child of this object without moving it on screen. Refused for null, the current
+    // parent, itself, a descendant, and when this object's world matrix cannot be inverted.
+    virtual bool AttachKeepingWorld(CGameObject* iChild);
+
+    // Per frame: the on_update text (run as written), then the attached animations.
+    virtual void Update();
+    virtual void Render();
+    virtual void Draw();
+
+    virtual bool ReadXml(const pugi::xml_node& iElement);
+    virtual void OnTreeLoaded();
+    virtual void PreloadResources(bool iDeferred);
+    virtual void OnLocaleChanged();
+    // A deep copy of another object of the same kind; the caller runs OnLoaded afterwards.
+    virtual void CopyFrom(CGameObject& iOther);
+    // Rebuilds what follows from the properties after they were changed in bulk (load, copy).
+    virtual void OnLoaded();
+    // The shape test; the base is the box test.
+    virtual bool IsPointInside(const CVector2& iPoint);
+    // After position, angle, scale, size or pivot changed through SetValue.
+    virtual void OnPropertyChanged(CProperty& iProperty);
+
+    // IInputHandler: the mouse handlers; objects take no keys.
+    bool OnClick(uint32_t iButton) override;
+    bool OnMouseDown(uint32_t iButton) override;
+    bool OnMouseUp(uint32_t iButton) override;
+    bool OnMouseMove() override;
+    bool OnMouseEnter() override;
+    bool OnMouseLeave() override;
+
+    // The kind, ID, properties and children, each child after its kind.
+    bool Serialize(CStream& iStream) override;
+    // Creates the children one by one and stops at the first that fails, destroying those it created.
+    bool Deserialize(CStream& iStream) override;
+    void OnDeserialized() override;
+    std::string GetRegistryName() const override { return GetPath(); }
+
+    void OnChildAdded(CGameObjectCollection* iCollection, CGameObject* iObject) override;
+    void OnChildRemoved(CGameObjectCollection* iCollection, CGameObject* iObject) override;
+    void OnChildrenRemoved(CGameObjectCollection* iCollection,
+                           const std::vector<CGameObject*>& iObjects) override;
+    void OnChildMoved(CGameObjectCollection*, CGameObject*, CGameObject*) override {}
+
+    // Runs a handler text with its first "{0}" replaced by the object's ID; nothing for an empty text.
+    bool CallHandler(const std::string& iCode);
+    // The same with a text placed at "{0}" as a Lua string literal.
+    bool CallHandler(const std::string& iCode, const std::string& iArgument);
+
+    void AddListener(IGameObjectListener* iListener);
+    void RemoveListener(IGameObjectListener* iListener);
+    void SetEventListener(IGameObjectEventListener* iListener) { mEventListener = iListener; }
+    IGameObjectEventListener* GetEventListener() const { return mEventListener; }
+
+    void Accept(CGameObjectVisitor& iVisitor);
+    bool IsDescendantOf(const CGameObject* iObject) const;
+    void BringToFront();
+    void SendToBack();
+    void SetDepth(CGameObject* iBefore);
+    // Moves the object under its nearest layer, keeping it where it is on screen.
+    bool Unlink();
+    // Destroys the object: out of its tree at once, freed at the end of the frame (CDestroyQueue).
+    void Delete();
+
+    CVector2 LocalToWorld(const CVector2& iPoint) const { return mWorldMatrix.Transform(iPoint); }
+    // False (and nothing written) when the world matrix cannot be inverted.
+    bool WorldToLocal(const CVector2& iPoint, CVector2& oLocal) const;
+    CVector2 GetWorldPosition() const { return mWorldMatrix.Transform({0.0f, 0.0f}); }
+    // Inside the world box, then inside the local box; never true for a collapsed (zero-scale) object.
+    bool ContainsPointInBox(const CVector2& iPoint) const;
+    bool ContainsPoint(const CVector2& iPoint) { return IsPointInside(iPoint); }
+    std::string GetPath() const;
+
+    int32_t GetKind() const { return mKind; }
+    uint32_t GetClassFlags() const { return mClassFlags; }
+    bool IsOfClass(uint32_t iMask) const { return (mClassFlags & iMask) != 0; }
+    bool IsDestroyNotified() const { return mDestroyNotified; }
+    CGameObject* GetParent() const { return mParent; }
+    CGameObjectCollection& GetChildren() { return mChildren; }
+    const CGameObjectCollection& GetChildren() const { return mChildren; }
+    CPropertySet& GetProperties() { return mProperties; }
+    const CMatrix3& GetLocalMatrix() const { return mLocalMatrix; }
+    const CMatrix3& GetParentWorldMatrix() const { return mParentWorldMatrix; }
+    const CMatrix3& GetWorldMatrix() const { return mWorldMatrix; }
+    const CRectF& GetLocalBounds() const { return mLocalBounds; }
+    const CRectF& GetWorldBounds() const { return mWorldBounds; }
+    bool IsHovered() const { return mHovered; }
+    CGameObject* GetCursor() const { return mCursor; }
+    // The hint as it is to be shown: the literal text, or the localised text of hint_text_id.
+    const std::u16string& GetHintText() const { return mHintText; }
+
+    const std::string& GetName() const { return mName.GetValue(); }
+    const CVector2& GetPosition() const { return mPosition.GetValue(); }
+    float GetAngle() const { return mAngle.GetValue(); }
+    const CVector2& GetScale() const { return mScale.GetValue(); }
+    const CVector2& GetSize() const { return mSize.GetValue(); }
+    const CVector2& GetPivot() const { return mPivot.GetValue(); }
+    bool IsVisible() const { return mVisible.GetValue(); }
+    bool IsNearThanParent() const { return mNearThanParent.GetValue(); }
+    bool IsBoxBoundary() const { return mBoxBoundary.GetValue(); }
+    bool IsClickAlways() const { return mClickAlways.GetValue(); }
+    bool IsMouseCapture() const { return mMouseCapture.GetValue(); }
+    bool AreLuaHandlersEnabled() const { return mLuaHandlersEnabled.GetValue(); }
+
+    // The cursor manager's library of drawn cursors, while it exists.
+    static void SetCursorLookup(IGameCursorLookup* iLookup) { sCursorLookup = iLookup; }
+
+    // Public so scripts, animations and tests reach them like any other property.
+    CSimpleProperty<std::string> mName;
+    CSimpleProperty<CVector2> mPosition;
+    CSimpleProperty<float> mAngle;
+    CSimpleProperty<CVector2> mScale;
+    CSimpleProperty<CVector2> mSize;
+    CSimpleProperty<CVector2> mPivot;
+    CSimpleProperty<bool> mVisible;
+    CSimpleProperty<bool> mNearThanParent;
+    CSimpleProperty<bool> mBoxBoundary;
+    CSimpleProperty<bool> mClickAlways;
+    // Set by code only: neither read from elements nor saved.
+    CSimpleProperty<bool> mMouseCapture;
+    CSimpleProperty<std::string> mOnClick;
+    CSimpleProperty<std::string> mOnRightClick;
+    CSimpleProperty<std::string> mOnMouseDown;
+    CSimpleProperty<std::string> mOnMouseUp;
+    CSimpleProperty<std::string> mOnMouseEnter;
+    CSimpleProperty<std::string> mOnMouseLeave;
+    CSimpleProperty<std::string> mOnUpdate;
+    CSimpleProperty<std::string> mOnSaveState;
+    CSimpleProperty<std::string> mOnLoadState;
+    CSimpleProperty<bool> mLuaHandlersEnabled;
+    CSimpleProperty<std::string> mCursorName;
+    CSimpleProperty<std::string> mSystemCursor;
+    CSimpleProperty<std::u16string> mHintTextProperty;
+    CSimpleProperty<std::string> mHintTextId;
+
+protected:
+    // Kinds set their code and OR in their class bit in their constructors.
+    int32_t mKind = kKind;
+    uint32_t mClassFlags = kClassBit;
+
+    void ReportEvent(int iEvent);
+    void RefreshHintText();
+    void ResolveCursor();
+    // Deletes every child (each child's destructor takes it out of the collection).
+    void DeleteChildren();
+
+private:
+    void OnTransformChanged(CProperty& iProperty);
+    void OnBoxChanged(CProperty& iProperty);
+    void OnCursorChanged(CProperty& iProperty);
+    void SetHintTextValue(CSimpleProperty<std::u16string>& iProperty, const std::u16string& iValue);
+    void SetHintTextIdValue(CSimpleProperty<std::string>& iProperty, const std::string& iValue);
+
+    static inline IGameCursorLookup* sCursorLookup = nullptr;
+
+    bool mDestroyNotified = false;
+    CPropertySet mProperties;
+    CMatrix3 mLocalMatrix;
+    CMatrix3 mParentWorldMatrix;
+    CMatrix3 mWorldMatrix;
+    CRectF mLocalBounds = CRectF::Empty();
+    CRectF mWorldBounds = CRectF::Empty();
+    CGameObject* mParent = nullptr;
+    CGameObjectCollection mChildren;
+    std::vector<IGameObjectListener*> mListeners;
+    IGameObjectEventListener* mEventListener = nullptr;
+    CGameObject* mCursor = nullptr;
+    bool mHovered = false;
+    std::u16string mHintText;
+};
+
+} // namespace Engine

@@ -1,0 +1,66 @@
+#pragma once
+// The children of one object: their drawing order (first drawn furthest back) and their lookup by the
+// CRC-32 of the name each had when it was added. Sibling names are unique by CRC. The parent deletes the
+// members; the collection itself only indexes them.
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Engine
+{
+
+class CGameObject;
+class IGameObjectCollectionListener;
+
+class CGameObjectCollection
+{
+public:
+    explicit CGameObjectCollection(IGameObjectCollectionListener* iListener = nullptr) : mListener(iListener)
+    {
+    }
+    CGameObjectCollection(const CGameObjectCollection&) = delete;
+    CGameObjectCollection& operator=(const CGameObjectCollection&) = delete;
+
+    // Appends at the front-most place; false for null, a member, or a name whose CRC a sibling has.
+    bool Add(CGameObject* iObject);
+    bool Remove(CGameObject* iObject);
+    // Moves the object to just before iBefore, or to the front when iBefore is null or not a member.
+    bool MoveBefore(CGameObject* iObject, CGameObject* iBefore);
+    // Forgets every member without telling anyone (used while the owner is destroyed).
+    void Clear();
+
+    CGameObject* FindByName(const std::string& iName) const;
+    bool Contains(const CGameObject* iObject) const { return mByObject.count(iObject) != 0; }
+    bool IsNameUsed(const std::string& iName) const;
+    // The name itself if free, else the first free "name_i"; "" (with a panic) when none up to _9999 is.
+    std::string MakeUniqueName(const std::string& iBase) const;
+
+    // The members in drawing order, back to front.
+    const std::list<CGameObject*>& GetOrder() const { return mOrder; }
+    std::vector<CGameObject*> GetObjects() const { return {mOrder.begin(), mOrder.end()}; }
+    size_t GetCount() const { return mOrder.size(); }
+    bool IsEmpty() const { return mOrder.empty(); }
+    CGameObject* GetFirst() const { return mOrder.empty() ? nullptr : mOrder.front(); }
+
+    void SetListener(IGameObjectCollectionListener* iListener) { mListener = iListener; }
+
+private:
+    struct CEntry
+    {
+        std::string name;
+        std::list<CGameObject*>::iterator position;
+    };
+
+    std::list<CGameObject*> mOrder;
+    std::map<const CGameObject*, CEntry> mByObject;
+    std::map<uint32_t, CGameObject*> mByName;
+    IGameObjectCollectionListener* mListener;
+};
+
+// Descends from iStart by FindByName for each name in turn; null as soon as one step fails.
+CGameObject* FindByPath(CGameObject* iStart, const std::vector<std::string>& iNames);
+
+} // namespace Engine

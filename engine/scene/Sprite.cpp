@@ -1,0 +1,237 @@
+#include "scene/Sprite.h"
+
+#include <cmath>
+
+#include "render/Renderer.h"
+
+namespace Engine
+{
+
+namespace
+{
+
+// The texel index along one axis for a texture coordinate. Inside 0..1 the coordinate is clamped onto
+// the texture (1 is the far edge of the last texel, not the first again); rectangles reaching outside
+// are drawn repeating, so there it wraps.
+int32_t TexelIndex(float iCoordinate, int32_t iSize, bool iRepeats)
+{
+    int32_t index = static_cast<int32_t>(std::floor(static_cast<double>(iCoordinate) * iSize));
+    if (iRepeats)
+    {
+        index %= iSize;
+        return index < 0 ? index + iSize : index;
+    }
+    return index < 0 ? 0 : index >= iSize ? iSize - 1 : index;
+}
+
+bool Outside(float iValue)
+{
+    return iValue < 0.0f || iValue > 1.0f;
+}
+
+} // namespace
+
+CSprite::CSprite(const std::string& iName)
+    : CGameObject(iName), mChangeMaterialWhenAnimation("change_material_when_animation", true, true),
+      mTexelToPixel("texel_to_pixel", true, true), mMaterial("default_")
+{
+    mKind = kKind;
+    mClassFlags |= kClassBit;
+    mTexelToPixel.SetOnChanged(this, &CSprite::OnTexelToPixelChanged);
+    GetProperties().Add(&mChangeMaterialWhenAnimation);
+    GetProperties().Add(&mTexelToPixel);
+    mMaterial.SetListener(this);
+    mCurrentMaterial = &mMaterial;
+}
+
+CSprite::~CSprite()
+{
+    mMaterial.SetListener(nullptr);
+}
+
+CProperty* CSprite::FindProperty(const std::string& iName)
+{
+    if (CProperty* property = mMaterial.FindProperty(iName))
+        return property;
+    return CGameObject::FindProperty(iName);
+}
+
+void CSprite::UpdateWorldTransform()
+{
+    CGameObject::UpdateWorldTransform();
+    UpdateSnap();
+}
+
+void CSprite::UpdateBounds()
+{
+    CGameObject::UpdateBounds();
+    UpdateSnap();
+}
+
+void CSprite::OnTexelToPixelChanged(CProperty&)
+{
+    UpdateSnap();
+}
+
+void CSprite::UpdateSnap()
+{
+    const CMatrix3& world = GetWorldMatrix();
+    if (std::fabs(world.m[0][0] - 1.0f) < 0.0001f && std::fabs(world.m[1][1] - 1.0f) < 0.0001f)
+    {
+        const CVector2& size = GetSize();
+        const CVector2& pivot = GetPivot();
+        float x = world.m[2][0] - size.x / 2.0f - pivot.x;
+        float y = world.m[2][1] - size.y / 2.0f - pivot.y;
+        // Rounded to the nearest whole unit on both sides of zero.
+        mSnapOffset = CVector2(std::floor(x + 0.5f) - x, std::floor(y + 0.5f) - y);
+        mSnapActive = mTexelToPixel.GetValue();
+    }
+    else
+    {
+        mSnapActive = false;
+    }
+    mQuadOffset = mSnapActive ? mSnapOffset : CVector2();
+    mGeometryStale = true;
+}
+
+void CSprite::RebuildGeometry()
+{
+    mGeometryStale = false;
+    mQuad.Clear();
+    const CVector2& size = GetSize();
+    const CVector2& pivot = GetPivot();
+    float x0 = -pivot.x + mQuadOffset.x - size.x / 2.0f;
+    float y0 = -pivot.y + mQuadOffset.y - size.y / 2.0f;
+    float x1 = x0 + size.x;
+    float y1 = y0 + size.y;
+    const CRGBA& color = mCurrentMaterial->GetColor();
+    if (mCurrentMaterial->GetTexture())
+    {
+        CRectF uv = mCurrentMaterial->MapTexRect(mCurrentMaterial->GetTexRect());
+        mQuad.AddQuad(x0, y0, x1, y1, uv.x1, uv.y1, uv.x2, uv.y2, color);
+    }
+    else
+    {
+        mQuad.AddRect(x0, y0, x1, y1, color);
+    }
+}
+
+void CSprite::Draw()
+{
+    CRenderer* renderer = CRenderer::Instance();
+    if (!renderer || !mCurrentMaterial)
+        return;
+    CGameObject::Draw();
+    mCurrentMaterial->Prepare();
+    // Prepare may have drawn into a render target with its own matrices.
+    if (renderer->GetModelViewMatrix() != GetWorldMatrix())
+        renderer->SetModelViewMatrix(GetWorldMatrix());
+    if (mGeometryStale)
+        RebuildGeometry();
+    renderer->SetTexture(0, mCurrentMaterial->GetTexture() ? mCurrentMaterial->GetRenderTexture() : nullptr);
+    renderer->SetAlphaBlend(mCurrentMaterial->GetColor().a < 255 || mCurrentMaterial->HasAlpha());
+    renderer->Render(mQuad);
+}
+
+bool CSprite::ReadXml(const pugi::xml_node& iElement)
+{
+    mMaterial.Reset();
+    mMaterial.ReadXml(iElement);
+    OnMaterialChanged(&mMaterial);
+    return CGameObject::ReadXml(iElement);
+}
+
+void CSprite::PreloadResources(bool iDeferred)
+{
+    CGameObject::PreloadResources(iDeferred);
+    mMaterial.Load(iDeferred);
+}
+
+void CSprite::OnLocaleChanged()
+{
+    CGameObject::OnLocaleChanged();
+    mMaterial.OnLocaleChanged();
+}
+
+void CSprite::CopyFrom(CGameObject& iOther)
+{
+    CGameObject::CopyFrom(iOther);
+    if (&iOther != this && iOther.IsOfClass(kClassBit))
+        mMaterial.CopyFrom(static_cast<CSprite&>(iOther).mMaterial);
+}
+
+bool CSprite::FindTexelAt(const CVector2& iPoint, int32_t& oX, int32_t& oY)
+{
+    CTexture* texture = mCurrentMaterial ? mCurrentMaterial->GetTexture() : nullptr;
+    CVector2 local;
+    if (!texture || texture->GetWidth() <= 0 || texture->GetHeight() <= 0 || !ContainsPointInBox(iPoint) ||
+        !WorldToLocal(iPoint, local))
+        return false;
+    const CVector2& size = GetSize();
+    const CVector2& pivot = GetPivot();
+    // The corner of the quad as drawn, snapping included.
+    float x1 = -pivot.x - size.x / 2.0f + mQuadOffset.x;
+    float y1 = -pivot.y - size.y / 2.0f + mQuadOffset.y;
+    const CRectF& rect = mCurrentMaterial->GetTexRect();
+    // The rectangle's top (y1 member) is drawn at the upper edge: v runs from the bottom member upwards.
+    float u = size.x > 0.0001f ? rect.x1 + (rect.x2 - rect.x1) * (local.x - x1) / size.x : rect.x1;
+    float v = size.y > 0.0001f ? rect.y2 + (rect.y1 - rect.y2) * (local.y - y1) / size.y : rect.y2;
+    oX = TexelIndex(u, texture->GetWidth(), Outside(rect.x1) || Outside(rect.x2));
+    oY = TexelIndex(v, texture->GetHeight(), Outside(rect.y1) || Outside(rect.y2));
+    return true;
+}
+
+bool CSprite::IsPointInside(const CVector2& iPoint)
+{
+    if (!ContainsPointInBox(iPoint))
+        return false;
+    bool inside = mCurrentMaterial && mCurrentMaterial->GetColor().a != 0;
+    CTexture* texture = mCurrentMaterial ? mCurrentMaterial->GetTexture() : nullptr;
+    int32_t x, y;
+    if (texture && texture->HasAlphaMask() && FindTexelAt(iPoint, x, y))
+        inside = texture->IsOpaqueAt(x, y);
+    return inside;
+}
+
+bool CSprite::Serialize(CStream& iStream)
+{
+    return CGameObject::Serialize(iStream) && mMaterial.Serialize(iStream);
+}
+
+bool CSprite::Deserialize(CStream& iStream)
+{
+    bool loaded = CGameObject::Deserialize(iStream) && mMaterial.Deserialize(iStream);
+    mGeometryStale = true;
+    return loaded;
+}
+
+CMaterial* CSprite::GetMaterial(int32_t)
+{
+    return &mMaterial;
+}
+
+void CSprite::ReleaseMaterial(CMaterial* iMaterial)
+{
+    if (mCurrentMaterial == iMaterial)
+        SetCurrentMaterial(nullptr);
+}
+
+void CSprite::SetCurrentMaterial(CMaterial* iMaterial)
+{
+    if (mCurrentMaterial == iMaterial)
+        return;
+    if (mCurrentMaterial && mCurrentMaterial != &mMaterial)
+        mCurrentMaterial->SetListener(nullptr);
+    mCurrentMaterial = iMaterial;
+    if (mCurrentMaterial)
+        mCurrentMaterial->SetListener(this);
+    mGeometryStale = true;
+}
+
+void CSprite::OnMaterialChanged(CMaterial* iMaterial)
+{
+    if (iMaterial == mCurrentMaterial)
+        mGeometryStale = true;
+}
+
+} // namespace Engine

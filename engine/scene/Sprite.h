@@ -1,0 +1,75 @@
+#pragma once
+// The textured, coloured rectangle most visible objects and every GUI control derive from: a game
+// object with an embedded material (attributes prefixed "default_"), pixel snapping and a hit test that
+// follows the texture's hit mask.
+
+#include "render/Material.h"
+#include "render/MaterialListener.h"
+#include "render/RenderOperation.h"
+#include "scene/GameObject.h"
+
+namespace Engine
+{
+
+class CSprite : public CGameObject, public IMaterialListener
+{
+public:
+    static constexpr int32_t kKind = 4;
+    static constexpr uint32_t kClassBit = 0x10;
+
+    explicit CSprite(const std::string& iName = std::string());
+    ~CSprite() override;
+
+    const char* GetTypeName() const override { return "SPRITE"; }
+    // The material's properties first, so "default_color" and its kin are reached through the sprite.
+    CProperty* FindProperty(const std::string& iName) override;
+    void UpdateWorldTransform() override;
+    void UpdateBounds() override;
+    void Draw() override;
+    bool ReadXml(const pugi::xml_node& iElement) override;
+    void PreloadResources(bool iDeferred) override;
+    void OnLocaleChanged() override;
+    void CopyFrom(CGameObject& iOther) override;
+    // Inside the box, then where the texel drawn under the point is set in the texture's hit mask.
+    bool IsPointInside(const CVector2& iPoint) override;
+
+    // The object's record, then the material's.
+    bool Serialize(CStream& iStream) override;
+    bool Deserialize(CStream& iStream) override;
+
+    // The index selects a state material in controls; a plain sprite has one.
+    virtual CMaterial* GetMaterial(int32_t iIndex);
+    // Forgets the current material if it is this one.
+    virtual void ReleaseMaterial(CMaterial* iMaterial);
+
+    void OnMaterialChanged(CMaterial* iMaterial) override;
+
+    CMaterial* GetCurrentMaterial() const { return mCurrentMaterial; }
+    bool IsSnapActive() const { return mSnapActive; }
+    const CVector2& GetQuadOffset() const { return mQuadOffset; }
+    bool IsGeometryStale() const { return mGeometryStale; }
+    // The texel of the hit mask drawn under a world point; false outside the box or without a texture.
+    bool FindTexelAt(const CVector2& iPoint, int32_t& oX, int32_t& oY);
+
+    CSimpleProperty<bool> mChangeMaterialWhenAnimation;
+    CSimpleProperty<bool> mTexelToPixel;
+
+protected:
+    void SetCurrentMaterial(CMaterial* iMaterial);
+    // Puts an unrotated, unscaled sprite's box corner on whole world units.
+    void UpdateSnap();
+    void RebuildGeometry();
+
+    CMaterial mMaterial;
+    CMaterial* mCurrentMaterial = nullptr;
+    CRenderOperation mQuad;
+    bool mGeometryStale = true;
+    bool mSnapActive = false;
+    CVector2 mSnapOffset;
+    CVector2 mQuadOffset;
+
+private:
+    void OnTexelToPixelChanged(CProperty& iProperty);
+};
+
+} // namespace Engine
