@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/ConfigMan.h"
+#include "app/LogoApplicationTask.h"
 #include "app/MainApplicationTask.h"
 #include "app/Panic.h"
 #include "app/TimeMan.h"
@@ -108,7 +109,10 @@ bool CApplication::Init()
     }
 
     if (mQueueDefaultTasks)
+    {
+        mTasks.push_back(std::make_unique<CLogoApplicationTask>());
         mTasks.push_back(std::make_unique<CMainApplicationTask>());
+    }
 
     if (!CConfigMan::Instance()->locale.GetValue().empty())
         mLocale = CConfigMan::Instance()->locale.GetValue();
@@ -201,6 +205,23 @@ bool CApplication::Frame()
     if (CInput* input = CInput::Instance())
         for (const CInputEvent& event : mFrameEvents)
             input->ApplyEvent(event);
+    // A task never hears of a button released that it did not see pressed: the click that skips the
+    // last logo must not reach the game.
+    for (auto it = mFrameEvents.begin(); it != mFrameEvents.end();)
+    {
+        if (it->type == CInputEvent::ButtonDown)
+            mTaskButtons |= it->button;
+        else if (it->type == CInputEvent::ButtonUp)
+        {
+            if ((mTaskButtons & it->button) == 0)
+            {
+                it = mFrameEvents.erase(it);
+                continue;
+            }
+            mTaskButtons &= ~it->button;
+        }
+        ++it;
+    }
     if (mCurrentTask && !mCurrentTask->Frame(mFrameEvents))
     {
         mCurrentTask->Finish();
@@ -211,6 +232,7 @@ bool CApplication::Frame()
     {
         mCurrentTask = std::move(mTasks.front());
         mTasks.pop_front();
+        mTaskButtons = 0;
         mCurrentTask->Start();
     }
     return mCurrentTask != nullptr;

@@ -158,6 +158,8 @@ private:
     bool mQueueDefaultTasks = true;
     HookRunner mHookRunner;
     std::unique_ptr<CInputReplay> mReplay;
+    // Buttons the current task has seen pressed and not yet released.
+    uint32_t mTaskButtons = 0;
 };
 
 } // namespace Engine

@@ -312,7 +312,9 @@ TEST(Application, PauseAndActivationSequence)
     CTimeMan* time = CTimeMan::Instance();
     EXPECT_TRUE(time->IsActualPaused());
 
-    app.application->Run(); // the main task starts
+    app.application->SetFrameLimit(2);
+    app.application->Run(); // the logo task ends at once without logos; the main task starts
+    app.application->SetFrameLimit(1);
     app.application->GetHook("on_paused")->StoreValue("paused");
     app.application->GetHook("on_activated")->StoreValue("activated");
     EXPECT_FALSE(time->IsActualPaused());
