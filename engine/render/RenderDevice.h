@@ -38,6 +38,10 @@ public:
 
     virtual std::unique_ptr<CRenderTexture> CreateTexture(int32_t iWidth, int32_t iHeight,
                                                           bool iRenderTarget) = 0;
+    // The longest side a texture may have. Pictures are checked against it before they are decoded, so
+    // a file that claims a huge size never costs the memory. A device that cannot tell accepts what
+    // every supported graphics card takes.
+    virtual int32_t GetMaxTextureSize() { return 4096; }
     virtual std::unique_ptr<CRenderTarget> CreateRenderTarget(int32_t iWidth, int32_t iHeight,
                                                               bool iDepthStencil) = 0;
     virtual std::unique_ptr<CVertexFormat> CreateVertexFormat(int iKind) = 0;

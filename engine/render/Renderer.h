@@ -112,6 +112,8 @@ public:
     bool SaveLastFrame(const std::string& iPath);
 
     CRenderDevice* GetDevice() const { return mDevice.get(); }
+    // The longest texture side the device takes; 0 while there is no device.
+    int32_t GetMaxTextureSize() const { return mDevice ? mDevice->GetMaxTextureSize() : 0; }
     CWindow* GetWindow() const { return mWindow.get(); }
     CScreen* GetScreen() const { return mScreen.get(); }
     const CVideoMode& GetVideoSize() const { return mVideoSize; }

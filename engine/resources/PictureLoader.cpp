@@ -78,6 +78,41 @@ std::unique_ptr<CBitmap> CPictureLoader::LoadPicture(CMemoryStream& iStream) con
     return bitmap;
 }
 
+bool CPictureLoader::ReadPictureSize(CMemoryStream& iStream, int32_t& oWidth, int32_t& oHeight) const
+{
+    oWidth = oHeight = 0;
+    if (!iStream.IsOk() || iStream.GetSize() == 0 || !iStream.GetData())
+        return false;
+    CMemoryHandle memory(FreeImage_OpenMemory(iStream.GetData(), iStream.GetSize()));
+    if (!memory)
+        return false;
+    FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(memory.get(), 0);
+    if (!IsAccepted(format) || !FreeImage_FIFSupportsNoPixels(format))
+        return false;
+    CPictureHandle header(FreeImage_LoadFromMemory(format, memory.get(), FIF_LOAD_NOPIXELS));
+    if (!header)
+        return false;
+    unsigned width = FreeImage_GetWidth(header.get());
+    unsigned height = FreeImage_GetHeight(header.get());
+    if (width > unsigned(INT32_MAX) || height > unsigned(INT32_MAX))
+        return false;
+    oWidth = int32_t(width);
+    oHeight = int32_t(height);
+    return true;
+}
+
+std::unique_ptr<CBitmap> CPictureLoader::LoadPicture(CMemoryStream& iStream, int32_t iMaxSide) const
+{
+    int32_t width, height;
+    if (!ReadPictureSize(iStream, width, height) || width > iMaxSide || height > iMaxSide)
+        return nullptr;
+    std::unique_ptr<CBitmap> picture = LoadPicture(iStream);
+    // The header is what was checked; a decoder that disagrees with it is not trusted either.
+    if (picture && (picture->GetWidth() > iMaxSide || picture->GetHeight() > iMaxSide))
+        return nullptr;
+    return picture;
+}
+
 std::unique_ptr<CMemoryStream> CPictureLoader::SavePicture(const CBitmap& iBitmap, PictureType iType) const
 {
     if (iBitmap.IsEmpty() || iBitmap.GetWidth() > INT32_MAX / 4)

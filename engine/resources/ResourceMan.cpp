@@ -7,6 +7,8 @@
 #include "app/Panic.h"
 #include "app/TimeMan.h"
 #include "core/XmlAttribute.h"
+#include "resources/AtlasRegistry.h"
+#include "resources/TextureRegistry.h"
 #include "storage/Source.h"
 #include "storage/Store.h"
 #include "text/LocaleMan.h"
@@ -35,7 +37,10 @@ const char16_t* const CResourceMan::kManifestNames[RegistryCount] = {
 
 CResourceMan::RegistryFactories CResourceMan::GetStandardRegistries()
 {
-    return RegistryFactories{};
+    RegistryFactories factories{};
+    factories[AtlasRegistry] = [] { return std::make_unique<CAtlasRegistry>(); };
+    factories[TextureRegistry] = [] { return std::make_unique<CTextureRegistry>(); };
+    return factories;
 }
 
 CResourceMan::CResourceMan() : CResourceMan(StoreSource(false), StoreSource(true), GetStandardRegistries()) {}

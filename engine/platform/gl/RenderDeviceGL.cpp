@@ -345,6 +345,13 @@ bool CRenderDeviceGL::IsDeviceReady()
     return true;
 }
 
+int32_t CRenderDeviceGL::GetMaxTextureSize()
+{
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    return largest > 0 ? int32_t(largest) : 0;
+}
+
 std::unique_ptr<CRenderTexture> CRenderDeviceGL::CreateTexture(int32_t iWidth, int32_t iHeight,
                                                                bool iRenderTarget)
 {

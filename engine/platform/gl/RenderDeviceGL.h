@@ -35,6 +35,7 @@ public:
 
     std::unique_ptr<CRenderTexture> CreateTexture(int32_t iWidth, int32_t iHeight,
                                                   bool iRenderTarget) override;
+    int32_t GetMaxTextureSize() override;
     std::unique_ptr<CRenderTarget> CreateRenderTarget(int32_t iWidth, int32_t iHeight,
                                                       bool iDepthStencil) override;
     std::unique_ptr<CVertexFormat> CreateVertexFormat(int iKind) override;
