@@ -11,6 +11,6 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec build/main/quillmere --root "$game" "$@"
 else
   mkdir -p out
-  build/main/quillmere --root "$game" --headless --frames 300 --screenshot out/quillmere.png "$@"
-  echo "No display: ran 300 frames headless; last frame in out/quillmere.png"
+  build/main/quillmere --root "$game" --headless --frames 1500 --screenshot out/quillmere.png "$@"
+  echo "No display: ran 1500 frames headless; last frame in out/quillmere.png"
 fi

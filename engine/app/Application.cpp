@@ -5,7 +5,14 @@
 #include "app/MainApplicationTask.h"
 #include "app/Panic.h"
 #include "app/TimeMan.h"
+#include "core/Crc32.h"
 #include "core/XmlAttribute.h"
+#include "game/GUIPack.h"
+#include "game/GameMan.h"
+#include "game/LevelMan.h"
+#include "game/LoaderScreen.h"
+#include "gui/GUIMan.h"
+#include "gui/GUIProgressBar.h"
 #include "input/Input.h"
 #include "platform/TextConversion.h"
 #include "storage/FileSystemSource.h"
@@ -13,6 +20,8 @@
 #include "resources/BackgroundTaskMan.h"
 #include "resources/PictureLoader.h"
 #include "resources/ResourceMan.h"
+#include "scene/DestroyQueue.h"
+#include "scene/GameObject.h"
 #include "script/LuaMan.h"
 #include "storage/Store.h"
 #include "text/LocaleMan.h"
@@ -46,6 +55,7 @@ CApplication::~CApplication()
         Shutdown();
     mProperties.ResetAll();
     mScripts.clear();
+    mLoaderScreens.clear();
     DestroyManagers();
     mDocumentsSource.reset();
     mApplicationSource.reset();
@@ -61,17 +71,28 @@ bool CApplication::CreateManagers()
            CreateManager(std::make_unique<CStore>()) && CreateManager(std::make_unique<CPictureLoader>()) &&
            CreateManager(std::make_unique<CRenderer>()) && CreateManager(std::make_unique<CInput>()) &&
            CreateManager(std::make_unique<CResourceMan>()) && CreateManager(std::make_unique<CTextMan>()) &&
-           CreateManager(std::make_unique<CLuaMan>()) && CreateManager(std::make_unique<CBackgroundTaskMan>());
+           CreateManager(std::make_unique<CLuaMan>()) && CreateManager(std::make_unique<CGUIMan>()) &&
+           CreateManager(std::make_unique<CLevelMan>()) && CreateManager(std::make_unique<CGameMan>()) &&
+           CreateManager(std::make_unique<CBackgroundTaskMan>());
 }
 
 void CApplication::DestroyManagers()
 {
+    // Queued objects still hold resources; while the managers go, anything destroyed goes at once.
+    if (mDestroyQueue)
+    {
+        mDestroyQueue->Flush();
+        if (CDestroyQueue::Instance() == mDestroyQueue.get())
+            CDestroyQueue::SetInstance(nullptr);
+    }
+    mLoaderScreens.clear();
     while (!mManagers.empty())
     {
         mManagers.back().manager.reset();
         mManagers.back().clear();
         mManagers.pop_back();
     }
+    mDestroyQueue.reset();
 }
 
 bool CApplication::Init()
@@ -86,6 +107,11 @@ bool CApplication::Init()
     }
     mDocumentsSource = std::make_unique<CFileSystemSource>(documents);
 
+    if (!CDestroyQueue::Instance())
+    {
+        mDestroyQueue = std::make_unique<CDestroyQueue>();
+        CDestroyQueue::SetInstance(mDestroyQueue.get());
+    }
     if (!CreateManagers())
     {
         // What was made is taken down again, newest first, before the caller reports the failure.
@@ -127,6 +153,7 @@ void CApplication::LoadApplicationDescription()
 {
     mProperties.ResetAll();
     mScripts.clear();
+    mLoaderScreens.clear();
 
     CSource* assets = CStore::Instance() ? CStore::Instance()->GetAssetsSource() : nullptr;
     if (!assets)
@@ -150,12 +177,50 @@ void CApplication::LoadApplicationDescription()
                 mScripts.push_back({name, std::string()});
         }
 
+    if (pugi::xml_node screens = root.child("LOADER_SCREENS"))
+        for (pugi::xml_node screen = screens.first_child(); screen; screen = screen.next_sibling())
+            if (screen.type() == pugi::node_element)
+                LoadLoaderScreen(screen);
+
     const std::u16string scriptFolder = folder + u"/Scripts/";
     if (!assets->DirExists(scriptFolder))
         return;
     for (CScript& script : mScripts)
         if (std::unique_ptr<CMemoryStream> text = assets->Open(scriptFolder + ToWide(script.name)))
             script.text.assign(reinterpret_cast<const char*>(text->GetData()), text->GetSize());
+}
+
+void CApplication::LoadLoaderScreen(const pugi::xml_node& iElement)
+{
+    std::string name = iElement.attribute("name").value();
+    auto pack = std::make_unique<CGUIPack>();
+    if (!pack->LoadFromFolder(std::string("GUI/") + iElement.attribute("guipack").value()))
+        return;
+    // "desktop/path/to/bar": the desktop's own name is dropped, the rest is looked up below it.
+    CGUIProgressBar* bar = nullptr;
+    std::string path = iElement.attribute("progressbar").value();
+    size_t slash = path.find('/');
+    if (slash != std::string::npos)
+    {
+        std::vector<std::string> names;
+        size_t start = slash + 1;
+        for (size_t next; (next = path.find('/', start)) != std::string::npos; start = next + 1)
+            names.push_back(path.substr(start, next - start));
+        names.push_back(path.substr(start));
+        CGameObject* found = FindByPath(pack->GetRoot(), names);
+        if (found && found->IsOfClass(CGUIProgressBar::kClassBit))
+            bar = static_cast<CGUIProgressBar*>(found);
+    }
+    uint32_t key = Crc32(name);
+    if (mLoaderScreens.count(key))
+        return;
+    mLoaderScreens[key] = std::make_unique<CLoaderScreen>(name, std::move(pack), bar);
+}
+
+CLoaderScreen* CApplication::FindLoaderScreen(const std::string& iName) const
+{
+    auto it = mLoaderScreens.find(Crc32(iName));
+    return it == mLoaderScreens.end() ? nullptr : it->second.get();
 }
 
 bool CApplication::ParseStartTarget(const std::vector<std::string>& iArguments, int& oMode, std::string& oName)

@@ -21,7 +21,9 @@
 namespace Engine
 {
 
+class CDestroyQueue;
 class CFileSystemSource;
+class CLoaderScreen;
 
 class CApplication : public ISerializable, public IWindowMessageHandler
 {
@@ -93,6 +95,9 @@ public:
     const std::vector<CScript>& GetScripts() const { return mScripts; }
     CPropertySet& GetProperties() { return mProperties; }
     CSimpleProperty<std::string>* GetHook(const char* iName);
+    // The loader screen of that name from the application description, or none.
+    CLoaderScreen* FindLoaderScreen(const std::string& iName) const;
+    size_t GetLoaderScreenCount() const { return mLoaderScreens.size(); }
     CPlatform& GetPlatform() { return *mPlatform; }
     CFileSystemSource* GetApplicationSource() const { return mApplicationSource.get(); }
     CFileSystemSource* GetDocumentsSource() const { return mDocumentsSource.get(); }
@@ -123,6 +128,8 @@ protected:
     virtual bool CreateManagers();
     void DestroyManagers();
     void LoadApplicationDescription();
+    // One entry of "LOADER_SCREENS"; dropped when its pack cannot be read or its name is taken.
+    void LoadLoaderScreen(const pugi::xml_node& iElement);
 
 private:
     void AppendEvent(const CInputEvent& iEvent) { mPendingEvents.push_back(iEvent); }
@@ -146,6 +153,9 @@ private:
     uint32_t mFrameDelay = 0;
     std::string mLocale;
     std::vector<CScript> mScripts;
+    std::map<uint32_t, std::unique_ptr<CLoaderScreen>> mLoaderScreens;
+    // Objects destroyed by scripts wait here until the end of the frame.
+    std::unique_ptr<CDestroyQueue> mDestroyQueue;
     CPropertySet mProperties;
     std::vector<std::unique_ptr<CSimpleProperty<std::string>>> mHooks;
     bool mShutDown = false;

@@ -1,13 +1,26 @@
 #include "app/MainApplicationTask.h"
 
 #include "app/Application.h"
+#include "app/Panic.h"
 #include "app/TimeMan.h"
+#include "game/GameMan.h"
+#include "game/LevelMan.h"
+#include "game/LocationPack.h"
+#include "gui/GUIMan.h"
 #include "render/Renderer.h"
 #include "resources/BackgroundTaskMan.h"
+#include "scene/Camera.h"
+#include "scene/DestroyQueue.h"
+#include "scene/GameObjectCollectVisitor.h"
 #include "script/LuaMan.h"
 
 namespace Engine
 {
+
+namespace
+{
+const char* const kModule = "MainApplicationTask";
+}
 
 void CMainApplicationTask::Start()
 {
@@ -18,6 +31,38 @@ void CMainApplicationTask::Start()
     if (CLuaMan* lua = CLuaMan::Instance())
         lua->RunScripts(application->GetScripts());
     application->RunHook("on_load");
+
+    CLevelMan* level = CLevelMan::Instance();
+    CGUIMan* gui = CGUIMan::Instance();
+    const std::string& name = application->GetStartName();
+    switch (application->GetStartMode())
+    {
+    case CApplication::StartLevel:
+        if (gui)
+            gui->Reset();
+        if (!level || !level->LoadLevel("Levels/" + name, std::string()))
+            Panic("Error loading level", kModule, __LINE__);
+        break;
+    case CApplication::StartLocation:
+        if (level)
+            level->Reset();
+        if (gui)
+            gui->Reset();
+        if (!level || !level->LoadLocationPack(name))
+            Panic("Error loading location", kModule, __LINE__);
+        else if (CLocationPack* pack = level->FindPackByName(name))
+            level->SetCurrentPack(pack);
+        break;
+    case CApplication::StartGUI:
+        if (gui)
+        {
+            gui->Reset();
+            gui->LoadPack(name);
+        }
+        break;
+    default:
+        break;
+    }
 }
 
 void CMainApplicationTask::OnActivationChanged()
@@ -30,26 +75,110 @@ void CMainApplicationTask::OnPauseChanged()
     CApplication::Instance()->RunHook("on_paused");
 }
 
+void CMainApplicationTask::Dispatch(const CInputEvent& iEvent)
+{
+    CGameMan* game = CGameMan::Instance();
+    if (!game)
+        return;
+    switch (iEvent.type)
+    {
+    case CInputEvent::ButtonDown:
+        game->OnMouseDown(iEvent.button);
+        break;
+    case CInputEvent::ButtonUp:
+        // The click comes with the release, just before it.
+        game->OnClick(iEvent.button);
+        game->OnMouseUp(iEvent.button);
+        break;
+    case CInputEvent::MouseMove:
+        game->OnMouseMove();
+        break;
+    case CInputEvent::MouseEnter:
+        game->OnMouseEnter();
+        break;
+    case CInputEvent::MouseLeave:
+        game->OnMouseLeave();
+        break;
+    case CInputEvent::KeyDown:
+        game->OnKeyDown(iEvent.key);
+        break;
+    case CInputEvent::KeyUp:
+        game->OnKeyUp(iEvent.key);
+        break;
+    case CInputEvent::Character:
+        game->OnChar(iEvent.character);
+        break;
+    default:
+        break;
+    }
+}
+
 bool CMainApplicationTask::Frame(const std::vector<CInputEvent>& iEvents)
 {
     CApplication* application = CApplication::Instance();
     CTimeMan* time = CTimeMan::Instance();
+    CLevelMan* level = CLevelMan::Instance();
+    CGUIMan* gui = CGUIMan::Instance();
+    CRenderer* renderer = CRenderer::Instance();
     time->Tick();
-    for (size_t i = 0; i < iEvents.size(); ++i)
+
+    bool guiHovered = gui && gui->UpdateTargets();
+    bool levelHovered = level && level->RefreshHover(guiHovered);
+    mHover.SetHovered(levelHovered ? level->GetHovered() : gui ? gui->GetHovered() : nullptr);
+
+    // Targets were picked before the events: every event of the frame goes to the same objects, less
+    // those that a handler drops on the way.
+    for (const CInputEvent& event : iEvents)
+    {
         time->ResetIdleTime();
+        Dispatch(event);
+    }
+
     if (!time->IsActualPaused())
     {
+        if (level)
+            level->Update();
+        if (gui)
+            gui->Update();
+        if (CCamera* camera = renderer ? renderer->GetDefaultCamera() : nullptr)
+        {
+            CGameObjectCollectVisitor visitor;
+            camera->Accept(visitor);
+            for (CGameObject* object : visitor.GetObjects())
+                object->Update();
+        }
         application->RunHook("on_update");
         if (CLuaMan* lua = CLuaMan::Instance())
             lua->Update();
     }
-    if (CRenderer* renderer = CRenderer::Instance(); renderer && renderer->IsDeviceReady())
+
+    if (renderer && renderer->IsDeviceReady())
     {
         renderer->Clear(CRGBA::Black(), 1.0f);
         renderer->BeginScene();
+        // Another task may have drawn with its own projection.
+        if (CCamera* camera = renderer->GetCamera())
+            camera->Apply();
+        if (level)
+            level->Draw();
+        if (gui)
+            gui->Draw();
+        if (gui && gui->GetHovered())
+            gui->DrawHint();
+        else if (level)
+            level->DrawHint();
         renderer->EndScene();
         renderer->Present();
     }
+
+    // Nothing a handler of this frame could still be running in is freed before this point.
+    if (level)
+        level->EndFrame();
+    if (gui)
+        gui->PurgeDeleted();
+    if (CDestroyQueue* queue = CDestroyQueue::Instance())
+        queue->Flush();
+
     // Finished loads are applied on this thread, once per frame, after everything else.
     if (CBackgroundTaskMan* tasks = CBackgroundTaskMan::Instance())
         tasks->DeliverCompleted();

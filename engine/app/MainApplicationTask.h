@@ -2,6 +2,7 @@
 // The game task: starts the game and runs the engine's frame until the application ends.
 
 #include "app/ApplicationTask.h"
+#include "input/HoverTracker.h"
 
 namespace Engine
 {
@@ -13,6 +14,12 @@ public:
     void OnActivationChanged() override;
     void OnPauseChanged() override;
     bool Frame(const std::vector<CInputEvent>& iEvents) override;
+
+private:
+    // Events 1 to 8 go to the game manager's handler chain.
+    void Dispatch(const CInputEvent& iEvent);
+
+    CHoverTracker mHover;
 };
 
 } // namespace Engine

@@ -17,6 +17,7 @@
 #include "render/VertexFormat.h"
 #include "resources/Bitmap.h"
 #include "resources/PictureLoader.h"
+#include "scene/Camera.h"
 
 namespace Engine
 {
@@ -31,6 +32,8 @@ CRenderer::CRenderer(std::unique_ptr<CScreen> iScreen, std::unique_ptr<CWindow> 
 
 CRenderer::~CRenderer()
 {
+    mCamera = nullptr;
+    mDefaultCamera.reset();
     mListeners.clear();
     mBatch.reset();
     mClipOperation.SetVertexFormat(nullptr);
@@ -92,7 +95,23 @@ bool CRenderer::Init()
     for (int kind = 0; kind < 5; ++kind)
         mVertexFormats[kind] = mDevice->CreateVertexFormat(kind);
     mBatch = mDevice->CreateVertexBuffer(kBatchVertexBytes, kBatchIndexBytes);
-    return mBatch != nullptr;
+    if (!mBatch)
+        return false;
+
+    // The default camera shows the design area with the world origin in its lower left corner.
+    mDefaultCamera = std::make_unique<CCamera>();
+    mCamera = mDefaultCamera.get();
+    mDefaultCamera->mPosition.StoreValue(CVector2(kDesignWidth / 2.0f, kDesignHeight / 2.0f));
+    mDefaultCamera->SetViewSize(float(kDesignWidth), float(kDesignHeight));
+    mDefaultCamera->OnLoaded();
+    return true;
+}
+
+void CRenderer::SetCamera(CCamera* iCamera)
+{
+    mCamera = iCamera ? iCamera : mDefaultCamera.get();
+    if (mCamera)
+        mCamera->Apply();
 }
 
 const CVertexFormat* CRenderer::GetVertexFormat(int iKind) const

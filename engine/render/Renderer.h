@@ -21,6 +21,7 @@ namespace Engine
 {
 
 class CBitmap;
+class CCamera;
 class CRenderTarget;
 class CRenderTexture;
 class CScreen;
@@ -124,6 +125,11 @@ public:
     const CVertexFormat* GetVertexFormat(int iKind) const;
     CVertexBuffer* GetBatch() const { return mBatch.get(); }
     const CVector2& GetTexelOffset() const { return mTexelOffset; }
+    // The camera everything is drawn and picked through; the default one unless another was set.
+    CCamera* GetCamera() const { return mCamera; }
+    CCamera* GetDefaultCamera() const { return mDefaultCamera.get(); }
+    // Null goes back to the default camera; the camera's projection is applied at once.
+    void SetCamera(CCamera* iCamera);
 
 private:
     // The video-mode choice; false (and nothing changed) when it yields no usable size.
@@ -160,6 +166,8 @@ private:
     CRenderOperation mClipOperation;
     CVector2 mTexelOffset;
     std::vector<IRendererListener*> mListeners;
+    std::unique_ptr<CCamera> mDefaultCamera;
+    CCamera* mCamera = nullptr;
 };
 
 } // namespace Engine

@@ -1,6 +1,12 @@
 #include "scene/GameObjectFactory.h"
 
+#include "gui/GUIControl.h"
+#include "gui/GUIDesktop.h"
+#include "gui/GUIProgressBar.h"
+#include "scene/Camera.h"
 #include "scene/GameObject.h"
+#include "scene/Layer.h"
+#include "scene/Location.h"
 #include "scene/Sprite.h"
 
 namespace Engine
@@ -29,9 +35,9 @@ const std::vector<CObjectKind>& GetObjectKinds()
     // nothing for them, so their elements and records are skipped or refused.
     static const std::vector<CObjectKind> kinds = {
         {0, "OBJECT", 0x1, true, true, &Make<CGameObject>},
-        {1, "LAYER", 0x2, true, true, nullptr},
-        {2, "LOCATION", 0x4, true, true, nullptr},
-        {3, "CAMERA", 0x8, false, true, nullptr},
+        {1, "LAYER", 0x2, true, true, &Make<CLayer>},
+        {2, "LOCATION", 0x4, true, true, &Make<CLocation>},
+        {3, "CAMERA", 0x8, false, true, &Make<CCamera>},
         {4, "SPRITE", 0x10, true, true, &Make<CSprite>},
         {-1, "POLYOBJECT", 0x20, false, false, nullptr},
         {5, "POLYGON", 0x40, true, true, nullptr},
@@ -40,7 +46,7 @@ const std::vector<CObjectKind>& GetObjectKinds()
         {8, "BEZIER_SPLINE_OBJECT", 0x200, true, true, nullptr},
         {9, "SOUNDOBJECT", 0x400, true, true, nullptr},
         {10, "PARTICLE_SYSTEM", 0x800, true, true, nullptr},
-        {11, "CONTROL", 0x1000, true, true, nullptr},
+        {11, "CONTROL", 0x1000, true, true, &Make<CGUIControl>},
         {12, "IMAGE", 0x2000, true, true, nullptr},
         {13, "TEXTCONTROL", 0x4000, false, false, nullptr},
         {14, "BUTTON", 0x8000, true, true, nullptr},
@@ -50,11 +56,11 @@ const std::vector<CObjectKind>& GetObjectKinds()
         {18, "WINDOW", 0x80000, true, true, nullptr},
         {19, "SCROLLBAR", 0x100000, true, true, nullptr},
         // The progress bar and the list box have each other's bit order: 20 has 0x400000, 21 0x200000.
-        {20, "PROGRESSBAR", 0x400000, true, true, nullptr},
+        {20, "PROGRESSBAR", 0x400000, true, true, &Make<CGUIProgressBar>},
         {21, "LISTBOX", 0x200000, true, true, nullptr},
         {22, "SCROLLABLEWINDOW", 0x800000, true, true, nullptr},
         {23, "LAYOUTWINDOW", 0x1000000, true, true, nullptr},
-        {24, "DESKTOP", 0x2000000, true, true, nullptr},
+        {24, "DESKTOP", 0x2000000, true, true, &Make<CGUIDesktop>},
     };
     return kinds;
 }

@@ -9,6 +9,7 @@
 #include "app/Format.h"
 #include "app/Panic.h"
 #include "app/TimeMan.h"
+#include "script/ObjectLib.h"
 #include "script/QuoteLuaString.h"
 
 namespace Engine
@@ -26,7 +27,7 @@ const luaL_Reg kNoFunctions[] = {{nullptr, nullptr}};
 
 // The order matters: a dotted name needs the table before its dot.
 const CLuaMan::CLibrary kLibraries[] = {
-    {"object", kNoFunctions},
+    {"object", CObjectLib::GetFunctions()},
     {"sprite", kNoFunctions},
     {"text", kNoFunctions},
     {"polygon", kNoFunctions},

@@ -68,10 +68,14 @@ TEST_F(RendererState, MatricesAreComparedAndStacked)
     EXPECT_EQ(Take(), (Calls{"SetModelViewMatrix 7 8", "SetModelViewMatrix 5 6"}));
     EXPECT_EQ(r.GetModelViewMatrix(), CMatrix3::Translation(5, 6));
 
+    // The projection starts as the default camera's.
+    const CMatrix3 before = r.GetProjectionMatrix();
     r.PushProjectionMatrix();
     r.SetProjectionMatrix(CMatrix3::Scale(2, 3));
     r.PopProjectionMatrix();
-    EXPECT_EQ(Take(), (Calls{"SetProjectionMatrix 2 3", "SetProjectionMatrix 1 1"}));
+    EXPECT_EQ(Take(), (Calls{"SetProjectionMatrix 2 3",
+                             Format("SetProjectionMatrix %g %g", before.m[0][0], before.m[1][1])}));
+    EXPECT_EQ(r.GetProjectionMatrix(), before);
 }
 
 TEST_F(RendererState, RenderTargetsSetTheirViewportAndRestoreTheLetterBox)

@@ -1,0 +1,45 @@
+#pragma once
+// The one input handler of the running game: it offers every event to the GUI manager first and to the
+// level manager second, so controls take input before the objects of the location, and it answers the
+// Shift+M and Shift+H debugging chords with the application's hooks.
+
+#include <vector>
+
+#include "app/Singleton.h"
+#include "input/InputHandler.h"
+
+namespace Engine
+{
+
+class CGameMan : public CSingletonOf<CGameMan>, public IInputHandler
+{
+public:
+    // The chain is the GUI manager's handler, then the level manager's (those that exist).
+    CGameMan();
+    // A chain of one's own, in priority order.
+    explicit CGameMan(std::vector<IInputHandler*> iHandlers);
+    CGameMan(const CGameMan&) = delete;
+    CGameMan& operator=(const CGameMan&) = delete;
+
+    bool OnClick(uint32_t iButton) override;
+    bool OnMouseDown(uint32_t iButton) override;
+    bool OnMouseUp(uint32_t iButton) override;
+    bool OnMouseMove() override;
+    bool OnMouseEnter() override;
+    bool OnMouseLeave() override;
+    // The chords come first and look at the held keys, not at the key the event carries.
+    bool OnKeyDown(int32_t iKey) override;
+    bool OnKeyUp(int32_t iKey) override;
+    bool OnChar(char16_t iCharacter) override;
+
+    const std::vector<IInputHandler*>& GetHandlers() const { return mHandlers; }
+
+private:
+    // True when a chord's hook is set (it has then run).
+    bool RunChord();
+    template <class Call> bool Offer(Call iCall);
+
+    std::vector<IInputHandler*> mHandlers;
+};
+
+} // namespace Engine

@@ -1,0 +1,597 @@
+#include "game/LevelMan.h"
+
+#include <algorithm>
+#include <cstring>
+#include <pugixml.hpp>
+
+#include "app/Panic.h"
+#include "core/XmlAttribute.h"
+#include "game/GUIPack.h"
+#include "game/LoaderScreen.h"
+#include "game/LocationPack.h"
+#include "gui/GUIMan.h"
+#include "input/Input.h"
+#include "platform/TextConversion.h"
+#include "render/RenderOperation.h"
+#include "render/Renderer.h"
+#include "scene/Camera.h"
+#include "scene/DestroyQueue.h"
+#include "scene/GameObjectCollectVisitor.h"
+#include "scene/Location.h"
+#include "script/LuaMan.h"
+#include "storage/PathUtils.h"
+#include "storage/Store.h"
+
+namespace Engine
+{
+
+namespace
+{
+
+const char* const kModule = "LevelMan";
+
+size_t CountChildren(const pugi::xml_node& iElement)
+{
+    size_t count = 0;
+    for (pugi::xml_node child = iElement.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element)
+            ++count;
+    return count;
+}
+
+std::vector<CGameObject*> CollectTree(CGameObject* iRoot)
+{
+    if (!iRoot)
+        return {};
+    CGameObjectCollectVisitor visitor;
+    iRoot->Accept(visitor);
+    return visitor.GetObjects();
+}
+
+bool Execute(const std::string& iText)
+{
+    CLuaMan* lua = CLuaMan::Instance();
+    return !lua || lua->Execute(iText);
+}
+
+} // namespace
+
+CLevelMan::CLevelMan()
+{
+    mObjectRegistry.SetListener(this);
+}
+
+CLevelMan::~CLevelMan()
+{
+    mObjectRegistry.SetListener(nullptr);
+    mObjectRegistry.Clear();
+    mPackRegistry.Clear();
+    // The GUI manager outlives this one: its packs must not report back here.
+    for (CGUIPack* pack : mGUIPacks)
+        if (pack->GetListener() == this)
+            pack->SetListener(nullptr);
+    mGUIPacks.clear();
+    for (auto& pack : mLocationPacks)
+        pack->SetListener(nullptr);
+    for (auto& pack : mPendingPacks)
+        pack->SetListener(nullptr);
+    mCurrentPack = nullptr;
+    mLocationPacks.clear();
+    mPendingPacks.clear();
+}
+
+void CLevelMan::QueuePack(CLocationPack* iPack)
+{
+    for (auto it = mLocationPacks.begin(); it != mLocationPacks.end(); ++it)
+        if (it->get() == iPack)
+        {
+            mPendingPacks.push_back(std::move(*it));
+            mLocationPacks.erase(it);
+            return;
+        }
+}
+
+void CLevelMan::Reset()
+{
+    ++mGeneration;
+    mCurrentPack = nullptr;
+    mInputTargets.Reset();
+    mUpdateList.clear();
+    mPackRegistry.Clear();
+    mObjectRegistry.Clear();
+    for (auto& pack : mLocationPacks)
+        mPendingPacks.push_back(std::move(pack));
+    mLocationPacks.clear();
+    for (CGUIPack* pack : mGUIPacks)
+        if (pack->GetListener() == this)
+            pack->SetListener(nullptr);
+    mGUIPacks.clear();
+    mName.clear();
+    mLoaderScreen = nullptr;
+    mScripts.clear();
+    mStartLocation.clear();
+    mOnInit.clear();
+    mOnLoad.clear();
+    mOnUpdate.clear();
+    mOnSavingState.clear();
+    mOnLoadState.clear();
+    mProgressCurrent = mProgressTotal = 0;
+}
+
+void CLevelMan::DestroyPending()
+{
+    // A pack's end tells its listener, which may queue nothing new but must not see a half-empty list.
+    while (!mPendingPacks.empty())
+    {
+        std::vector<std::unique_ptr<CLocationPack>> packs;
+        packs.swap(mPendingPacks);
+        for (auto& pack : packs)
+            pack->SetListener(nullptr);
+        packs.clear();
+    }
+}
+
+void CLevelMan::EndFrame()
+{
+    for (const auto& pack : mPendingPacks)
+        if (pack.get() == mCurrentPack)
+            mCurrentPack = nullptr;
+    DestroyPending();
+}
+
+void CLevelMan::SetLoaderScreen(const std::string& iName)
+{
+    CApplication* application = CApplication::Instance();
+    mLoaderScreen = application ? application->FindLoaderScreen(iName) : nullptr;
+}
+
+void CLevelMan::DrawLoaderScreen()
+{
+    if (mLoaderScreen)
+        mLoaderScreen->ShowProgress(mProgressCurrent, mProgressTotal, CRGBA::White());
+}
+
+bool CLevelMan::RunText(const std::string& iText, uint64_t iGeneration)
+{
+    Execute(iText);
+    return mGeneration == iGeneration;
+}
+
+bool CLevelMan::LoadLevel(const std::string& iFolder, const std::string& iStartLocation)
+{
+    CSource* assets = CStore::Instance() ? CStore::Instance()->GetAssetsSource() : nullptr;
+    std::u16string folder = ToWide(iFolder);
+    if (!assets || !IsSafeRelativePath(folder) || !assets->DirExists(folder))
+        return false;
+    std::unique_ptr<CMemoryStream> stream = assets->Open(folder + u"/level.xml");
+    pugi::xml_document document;
+    if (!stream || !ParseXml(document, stream->GetData(), stream->GetSize()))
+        return false;
+
+    Reset();
+    const uint64_t generation = mGeneration;
+    pugi::xml_node root = document.document_element();
+    SetLoaderScreen(root.attribute("loader_screen").value());
+    mProgressCurrent = 0;
+    mProgressTotal = 1;
+    DrawLoaderScreen();
+    if (!ReadLevel(root))
+        return false;
+
+    const std::u16string scriptFolder = folder + u"/Scripts/";
+    if (assets->DirExists(scriptFolder))
+        for (CApplication::CScript& script : mScripts)
+        {
+            std::u16string name = ToWide(script.name);
+            if (IsSafeRelativePath(name))
+                if (std::unique_ptr<CMemoryStream> text = assets->Open(scriptFolder + name))
+                    script.text.assign(reinterpret_cast<const char*>(text->GetData()), text->GetSize());
+            ++mProgressCurrent;
+            DrawLoaderScreen();
+        }
+    mProgressCurrent = mProgressTotal;
+    DrawLoaderScreen();
+
+    if (!iStartLocation.empty())
+        mStartLocation = iStartLocation;
+
+    // A pack that cannot be registered (its location's name is taken) is not part of the level.
+    std::vector<CLocationPack*> packs;
+    for (size_t i = 0; i < mLocationPacks.size();)
+    {
+        CLocationPack* pack = mLocationPacks[i].get();
+        if (RegisterPack(pack))
+        {
+            packs.push_back(pack);
+            ++i;
+            continue;
+        }
+        pack->SetListener(nullptr);
+        mLocationPacks.erase(mLocationPacks.begin() + static_cast<ptrdiff_t>(i));
+    }
+
+    std::vector<CGUIPack*> guiPacks;
+    if (CGUIMan* gui = CGUIMan::Instance())
+        for (CGUIPack* pack : mGUIPacks)
+            if (gui->IsRegistered(pack) && gui->ShowPack(pack))
+                guiPacks.push_back(pack);
+
+    // Any script from here on may load another level or drop packs: each step checks that the level
+    // is still this one and that the pack is still registered.
+    CLuaMan* lua = CLuaMan::Instance();
+    if (lua)
+    {
+        std::vector<CApplication::CScript> scripts = mScripts;
+        lua->RunScripts(scripts);
+        if (mGeneration != generation)
+            return true;
+    }
+    if (!RunText(mOnInit, generation))
+        return true;
+    CGUIMan* gui = CGUIMan::Instance();
+    auto locationAlive = [this](CLocationPack* iPack)
+    { return mPackRegistry.FindByObject(iPack) != nullptr; };
+    auto guiAlive = [gui](CGUIPack* iPack) { return gui && gui->IsRegistered(iPack); };
+    for (CLocationPack* pack : packs)
+        if (locationAlive(pack) && (pack->Init(), mGeneration != generation))
+            return true;
+    for (CGUIPack* pack : guiPacks)
+        if (guiAlive(pack) && (pack->Init(), mGeneration != generation))
+            return true;
+    if (!RunText(mOnLoad, generation))
+        return true;
+    for (CLocationPack* pack : packs)
+        if (locationAlive(pack) && (pack->Load(), mGeneration != generation))
+            return true;
+    for (CGUIPack* pack : guiPacks)
+        if (guiAlive(pack) && (pack->Load(), mGeneration != generation))
+            return true;
+
+    if (CLocationPack* start = FindPackByName(mStartLocation))
+        SetCurrentPack(start);
+    else
+        mCurrentPack = nullptr;
+    return true;
+}
+
+bool CLevelMan::ReadLevel(const pugi::xml_node& root)
+{
+    pugi::xml_node locations = root.child("LOCATIONS");
+    pugi::xml_node guis = root.child("GUIS");
+    pugi::xml_node scripts = root.child("SCRIPTS");
+    mProgressTotal += int32_t(CountChildren(locations) + CountChildren(guis) + CountChildren(scripts));
+
+    mName = root.attribute("name").value();
+    mStartLocation = root.attribute("start_location").value();
+    mOnInit = root.attribute("on_init").value();
+    mOnLoad = root.attribute("on_load").value();
+    mOnUpdate = root.attribute("on_update").value();
+    mOnSavingState = root.attribute("on_saving_state").value();
+    mOnLoadState = root.attribute("on_load_state").value();
+
+    for (pugi::xml_node child = locations.first_child(); child; child = child.next_sibling())
+    {
+        if (child.type() != pugi::node_element || std::strcmp(child.name(), "LOCATION") != 0)
+            continue;
+        std::string name = child.attribute("name").value();
+        if (name.empty())
+            continue;
+        auto pack = std::make_unique<CLocationPack>();
+        if (pack->LoadFromFolder("Locations/" + name))
+        {
+            pack->SetListener(this);
+            mLocationPacks.push_back(std::move(pack));
+        }
+        ++mProgressCurrent;
+        DrawLoaderScreen();
+    }
+
+    CGUIMan* gui = CGUIMan::Instance();
+    for (pugi::xml_node child = guis.first_child(); child; child = child.next_sibling())
+    {
+        if (child.type() != pugi::node_element)
+            continue;
+        std::string name = child.attribute("name").value();
+        if (name.empty())
+            continue;
+        CGUIPack* pack = gui ? gui->FindPackByName(name) : nullptr;
+        if (!pack && gui)
+        {
+            auto loaded = std::make_unique<CGUIPack>();
+            if (loaded->LoadFromFolder("GUI/" + name))
+                pack = gui->RegisterPack(std::move(loaded));
+        }
+        if (pack)
+        {
+            if (std::find(mGUIPacks.begin(), mGUIPacks.end(), pack) == mGUIPacks.end())
+                mGUIPacks.push_back(pack);
+            pack->SetListener(this);
+        }
+        ++mProgressCurrent;
+        DrawLoaderScreen();
+    }
+
+    for (pugi::xml_node child = scripts.first_child(); child; child = child.next_sibling())
+    {
+        if (child.type() != pugi::node_element)
+            continue;
+        std::string name = child.attribute("name").value();
+        if (!name.empty())
+            mScripts.push_back({name, std::string()});
+    }
+    return true;
+}
+
+bool CLevelMan::LoadLocationPack(const std::string& iName)
+{
+    if (iName.empty())
+        return false;
+    auto pack = std::make_unique<CLocationPack>();
+    if (!pack->LoadFromFolder("Locations/" + iName))
+        return false;
+    if (CLocationPack* old = FindPackByName(iName))
+    {
+        UnregisterPack(old);
+        QueuePack(old);
+    }
+    CLocationPack* added = pack.get();
+    added->SetListener(this);
+    mLocationPacks.push_back(std::move(pack));
+    if (!RegisterPack(added))
+    {
+        added->SetListener(nullptr);
+        mLocationPacks.pop_back();
+        return false;
+    }
+    bool init = added->Init();
+    bool load = mPackRegistry.FindByObject(added) && added->Load();
+    return init && load;
+}
+
+bool CLevelMan::SetCurrentPack(CLocationPack* iPack)
+{
+    if (!iPack || !mPackRegistry.FindByObject(iPack))
+    {
+        Panic("LocationPack not found", kModule, __LINE__);
+        return false;
+    }
+    mCurrentPack = iPack;
+    if (CLocation* location = iPack->GetLocation())
+        Execute(std::string(location->mOnSetCurrent.GetValue()));
+    return true;
+}
+
+bool CLevelMan::RegisterPack(CLocationPack* iPack)
+{
+    if (!iPack || !iPack->GetRoot() || mPackRegistry.FindByObject(iPack))
+        return false;
+    if (mPackRegistry.Add(iPack) == CRegistryObject::kNoId)
+        return false;
+    for (CGameObject* object : CollectTree(iPack->GetRoot()))
+        mObjectRegistry.Add(object);
+    return true;
+}
+
+void CLevelMan::UnregisterPack(CLocationPack* iPack)
+{
+    if (!iPack)
+        return;
+    mPackRegistry.Remove(iPack);
+    for (CGameObject* object : CollectTree(iPack->GetRoot()))
+        mObjectRegistry.Remove(object);
+}
+
+void CLevelMan::DeleteObject(CGameObject* iObject)
+{
+    if (!iObject)
+        return;
+    for (CGameObject* object : CollectTree(iObject))
+    {
+        mObjectRegistry.Remove(object);
+        ForgetObject(object);
+    }
+    CDestroyQueue::Destroy(iObject);
+}
+
+CLocationPack* CLevelMan::FindPackByName(const std::string& iName) const
+{
+    return mPackRegistry.FindByName<CLocationPack>(iName);
+}
+
+bool CLevelMan::RefreshHover(bool iGUIHovered)
+{
+    CGameObject* root = mCurrentPack ? mCurrentPack->GetRoot() : nullptr;
+    mUpdateList.clear();
+    if (root)
+        mUpdateList = CollectTree(root);
+    mInputTargets.Clear();
+    // A GUI object under the mouse shields the location.
+    if (iGUIHovered || !root)
+        return false;
+    CInput* input = CInput::Instance();
+    CVector2 point(input ? float(input->GetMouseX()) : 0.0f, input ? float(input->GetMouseY()) : 0.0f);
+    // Without a renderer (tools, tests) window pixels are world points.
+    CRenderer* renderer = CRenderer::Instance();
+    if (CCamera* camera = renderer ? renderer->GetCamera() : nullptr)
+        point = camera->ScreenToWorld(point);
+    std::vector<CGameObject*> hits;
+    root->CollectHits(point, hits);
+    mInputTargets.Set(std::move(hits));
+    return mInputTargets.GetHovered() != nullptr;
+}
+
+void CLevelMan::Update()
+{
+    Execute(std::string(mOnUpdate));
+    // By index: an update may drop objects or the whole level, which nulls entries or empties the list.
+    for (size_t i = 0; i < mUpdateList.size(); ++i)
+        if (CGameObject* object = mUpdateList[i])
+            object->Update();
+}
+
+void CLevelMan::Draw()
+{
+    CRenderer* renderer = CRenderer::Instance();
+    CGameObject* root = mCurrentPack ? mCurrentPack->GetRoot() : nullptr;
+    if (!renderer || !root)
+        return;
+    if (renderer->GetModelViewMatrix() != root->GetWorldMatrix())
+        renderer->SetModelViewMatrix(root->GetWorldMatrix());
+    const CRectF& box = root->GetLocalBounds();
+    if (!box.IsEmpty())
+    {
+        CRenderOperation fill;
+        fill.AddRect(box.x1, box.y1, box.x2, box.y2, CRGBA::White());
+        renderer->SetTexture(0, nullptr);
+        renderer->SetAlphaBlend(false);
+        renderer->Render(fill);
+    }
+    root->Render();
+}
+
+void CLevelMan::DrawHint()
+{
+    CLocation* location = mCurrentPack ? mCurrentPack->GetLocation() : nullptr;
+    if (!location || !location->GetHintFont() || !GetHovered() || GetHovered()->GetHintText().empty())
+        return;
+    // Measuring and drawing the text need the font system, which the engine does not have yet.
+}
+
+bool CLevelMan::OnClick(uint32_t iButton)
+{
+    return mInputTargets.Click(iButton);
+}
+
+bool CLevelMan::OnMouseDown(uint32_t iButton)
+{
+    return mInputTargets.MouseDown(iButton);
+}
+
+bool CLevelMan::OnMouseUp(uint32_t iButton)
+{
+    // Objects of the location never stop a release from going on.
+    mInputTargets.MouseUp(iButton);
+    return false;
+}
+
+bool CLevelMan::OnMouseMove()
+{
+    return mInputTargets.MouseMove();
+}
+
+bool CLevelMan::OnKeyDown(int32_t iKey)
+{
+    CLocation* location = mCurrentPack ? mCurrentPack->GetLocation() : nullptr;
+    if (!location || (iKey != 1 && iKey != 28))
+        return false;
+    std::string text = iKey == 1 ? location->mOnEscape.GetValue() : location->mOnEnter.GetValue();
+    if (text.empty())
+        return false;
+    Execute(text);
+    return true;
+}
+
+void CLevelMan::ForgetObject(CGameObject* iObject)
+{
+    std::replace(mUpdateList.begin(), mUpdateList.end(), iObject, static_cast<CGameObject*>(nullptr));
+    mInputTargets.Forget(iObject);
+}
+
+void CLevelMan::OnObjectRemoved(CRegistry&, CRegistryObject& iObject)
+{
+    if (auto* object = dynamic_cast<CGameObject*>(&iObject))
+        ForgetObject(object);
+}
+
+void CLevelMan::OnObjectsRemoved(CRegistry&, const std::vector<CRegistryEntry>&)
+{
+    mInputTargets.Reset();
+    mUpdateList.clear();
+}
+
+void CLevelMan::OnPackDestroyed(CPack* iPack)
+{
+    mGUIPacks.erase(std::remove(mGUIPacks.begin(), mGUIPacks.end(), iPack), mGUIPacks.end());
+    if (mCurrentPack == iPack)
+        mCurrentPack = nullptr;
+}
+
+bool CLevelMan::Serialize(CStream& iStream)
+{
+    std::vector<CRegistryObject*> packs = mPackRegistry.GetObjects();
+    if (!iStream.WriteValue(uint32_t(packs.size())))
+        return false;
+    for (CRegistryObject* pack : packs)
+        if (!SerializeObject(*pack, iStream))
+            return false;
+    int32_t current = mCurrentPack ? mCurrentPack->GetId() : -1;
+    if (!iStream.WriteValue(current) || !WriteString(iStream, mName) ||
+        !WriteString(iStream, mStartLocation) ||
+        !WriteString(iStream, mLoaderScreen ? mLoaderScreen->GetName() : std::string()))
+        return false;
+    for (const std::string* text : {&mOnInit, &mOnLoad, &mOnUpdate, &mOnSavingState, &mOnLoadState})
+        if (!WriteString(iStream, *text))
+            return false;
+    if (!iStream.WriteValue(uint32_t(mGUIPacks.size())))
+        return false;
+    for (CGUIPack* pack : mGUIPacks)
+        if (!iStream.WriteValue(pack->GetId()))
+            return false;
+    // Neither an object transition nor a post effect exists in this engine yet.
+    return WriteBool(iStream, false) && WriteBool(iStream, false);
+}
+
+bool CLevelMan::Deserialize(CStream& iStream)
+{
+    Reset();
+    DestroyPending();
+    uint32_t count;
+    if (!iStream.ReadValue(count))
+        return false;
+    // The count comes from the stream: packs are made one at a time as their records arrive.
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        auto pack = std::make_unique<CLocationPack>();
+        if (!DeserializeObject(*pack, iStream) || !pack->GetRoot())
+            return false;
+        if (!mPackRegistry.AddWithId(pack.get()))
+            return false;
+        for (CGameObject* object : CollectTree(pack->GetRoot()))
+            mObjectRegistry.AddWithId(object);
+        pack->SetListener(this);
+        mLocationPacks.push_back(std::move(pack));
+    }
+    int32_t current;
+    std::string loaderScreen;
+    if (!iStream.ReadValue(current) || !ReadString(iStream, mName) || !ReadString(iStream, mStartLocation) ||
+        !ReadString(iStream, loaderScreen))
+        return false;
+    mCurrentPack = current == -1 ? nullptr : mPackRegistry.FindById<CLocationPack>(current);
+    SetLoaderScreen(loaderScreen);
+    for (std::string* text : {&mOnInit, &mOnLoad, &mOnUpdate, &mOnSavingState, &mOnLoadState})
+        if (!ReadString(iStream, *text))
+            return false;
+    uint32_t guiCount;
+    if (!iStream.ReadValue(guiCount))
+        return false;
+    CGUIMan* gui = CGUIMan::Instance();
+    for (uint32_t i = 0; i < guiCount; ++i)
+    {
+        int32_t id;
+        if (!iStream.ReadValue(id))
+            return false;
+        CGUIPack* pack = gui ? gui->FindPackById(id) : nullptr;
+        if (pack && std::find(mGUIPacks.begin(), mGUIPacks.end(), pack) == mGUIPacks.end())
+        {
+            mGUIPacks.push_back(pack);
+            pack->SetListener(this);
+        }
+    }
+    bool transition, postEffect;
+    if (!ReadBool(iStream, transition) || !ReadBool(iStream, postEffect))
+        return false;
+    // A state saved with a transition or a post effect cannot be restored by this engine.
+    return !transition && !postEffect;
+}
+
+} // namespace Engine

@@ -1,0 +1,142 @@
+#pragma once
+// Loads levels and location packs, keeps the current location, registers every location pack and every
+// object inside them under IDs, shows the loader screen while a level loads, updates and draws the
+// current location each frame, and saves and restores the level state.
+
+#include <cstdint>
+#include <memory>
+#include <pugixml.hpp>
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "app/Singleton.h"
+#include "core/Registry.h"
+#include "core/Serializable.h"
+#include "game/PackListener.h"
+#include "input/InputHandler.h"
+#include "input/InputTargets.h"
+
+namespace Engine
+{
+
+class CGameObject;
+class CGUIPack;
+class CLoaderScreen;
+class CLocationPack;
+class CPack;
+
+class CLevelMan : public CSingletonOf<CLevelMan>,
+                  public IInputHandler,
+                  public ISerializable,
+                  public IPackListener,
+                  public IRegistryListener
+{
+public:
+    CLevelMan();
+    ~CLevelMan() override;
+    CLevelMan(const CLevelMan&) = delete;
+    CLevelMan& operator=(const CLevelMan&) = delete;
+
+    // Loads the level in that assets folder; a non-empty start location replaces the level's own.
+    // False, with nothing changed, when the folder or its level.xml cannot be read.
+    bool LoadLevel(const std::string& iFolder, const std::string& iStartLocation);
+    // Loads "Locations/<name>" outside a level, replacing a pack registered under that name.
+    bool LoadLocationPack(const std::string& iName);
+    bool SetCurrentPack(CLocationPack* iPack);
+    // Drops the level. The packs leave the registries at once and are destroyed at the end of the
+    // frame, so this is safe from a handler of one of their objects.
+    void Reset();
+
+    bool RegisterPack(CLocationPack* iPack);
+    void UnregisterPack(CLocationPack* iPack);
+    // Unregisters the object and its subtree and leaves it to the destroy queue.
+    void DeleteObject(CGameObject* iObject);
+
+    // Per frame, in the main task's order.
+    bool RefreshHover(bool iGUIHovered);
+    void Update();
+    void Draw();
+    // Text drawing is not part of the engine yet: the steps stop before anything is measured.
+    void DrawHint();
+    // End of frame: forgets a current pack that is about to go, then destroys the dropped packs.
+    void EndFrame();
+
+    // Selects one of the application's loader screens by name; none for an unknown name.
+    void SetLoaderScreen(const std::string& iName);
+    CLoaderScreen* GetLoaderScreen() const { return mLoaderScreen; }
+
+    // Mouse events go to the objects under the mouse in the current location.
+    bool OnClick(uint32_t iButton) override;
+    bool OnMouseDown(uint32_t iButton) override;
+    bool OnMouseUp(uint32_t iButton) override;
+    bool OnMouseMove() override;
+    // Enter and Escape run the current location's texts.
+    bool OnKeyDown(int32_t iKey) override;
+
+    bool Serialize(CStream& iStream) override;
+    // Replaces the level by the saved one; false at the first item that cannot be read.
+    bool Deserialize(CStream& iStream) override;
+
+    void OnPackDestroyed(CPack* iPack) override;
+    void OnObjectAdded(CRegistry&, CRegistryObject&) override {}
+    void OnObjectRemoved(CRegistry& iRegistry, CRegistryObject& iObject) override;
+    void OnObjectsAdded(CRegistry&, const std::vector<CRegistryEntry>&) override {}
+    void OnObjectsRemoved(CRegistry& iRegistry, const std::vector<CRegistryEntry>& iEntries) override;
+
+    CLocationPack* FindPackByName(const std::string& iName) const;
+    CLocationPack* GetCurrentPack() const { return mCurrentPack; }
+    const std::vector<std::unique_ptr<CLocationPack>>& GetLocationPacks() const { return mLocationPacks; }
+    const std::vector<CGUIPack*>& GetGUIPacks() const { return mGUIPacks; }
+    CRegistry& GetPackRegistry() { return mPackRegistry; }
+    CRegistry& GetObjectRegistry() { return mObjectRegistry; }
+    const std::string& GetName() const { return mName; }
+    const std::string& GetStartLocation() const { return mStartLocation; }
+    const std::vector<CApplication::CScript>& GetScripts() const { return mScripts; }
+    int32_t GetProgressCurrent() const { return mProgressCurrent; }
+    int32_t GetProgressTotal() const { return mProgressTotal; }
+    size_t GetPendingCount() const { return mPendingPacks.size(); }
+    const std::vector<CGameObject*>& GetUpdateList() const { return mUpdateList; }
+    // The input routing of this frame (targets back to front, the click set, hovered, captured).
+    CInputTargets& GetInputTargets() { return mInputTargets; }
+    const std::vector<CGameObject*>& GetTargets() const { return mInputTargets.GetTargets(); }
+    CGameObject* GetHovered() const { return mInputTargets.GetHovered(); }
+    CGameObject* GetCaptured() const { return mInputTargets.GetCaptured(); }
+
+    std::string mOnInit;
+    std::string mOnLoad;
+    std::string mOnUpdate;
+    std::string mOnSavingState;
+    std::string mOnLoadState;
+
+private:
+    bool ReadLevel(const pugi::xml_node& iRoot);
+    void DrawLoaderScreen();
+    // Runs a hook text; false when the level changed meanwhile (a newer load took over).
+    bool RunText(const std::string& iText, uint64_t iGeneration);
+    // Takes an owned pack out of the list, to be destroyed at the end of the frame.
+    void QueuePack(CLocationPack* iPack);
+    void ForgetObject(CGameObject* iObject);
+    void DestroyPending();
+
+    std::vector<std::unique_ptr<CLocationPack>> mLocationPacks;
+    std::vector<CGUIPack*> mGUIPacks;
+    std::string mName;
+    CLoaderScreen* mLoaderScreen = nullptr;
+    CRegistry mPackRegistry;
+    CRegistry mObjectRegistry;
+    CLocationPack* mCurrentPack = nullptr;
+    std::vector<CApplication::CScript> mScripts;
+    std::string mStartLocation;
+    int32_t mProgressCurrent = 0;
+    int32_t mProgressTotal = 0;
+    std::vector<std::unique_ptr<CLocationPack>> mPendingPacks;
+    // Entries of objects that leave the registry during the frame become null.
+    std::vector<CGameObject*> mUpdateList;
+    // Input routing state; filled by the routing of mouse and keys.
+    CInputTargets mInputTargets;
+    // Counts resets, so a load that a script replaced by another one stops where it is.
+    uint64_t mGeneration = 0;
+};
+
+} // namespace Engine

@@ -1,0 +1,36 @@
+#include "game/LocationPack.h"
+
+#include "core/XmlAttribute.h"
+#include "scene/Location.h"
+
+namespace Engine
+{
+
+void CLocationPack::DropRoot()
+{
+    CPack::DropRoot();
+    mScripts.clear();
+}
+
+CLocation* CLocationPack::GetLocation() const
+{
+    return mRoot && mRoot->GetKind() == CLocation::kKind ? static_cast<CLocation*>(mRoot.get()) : nullptr;
+}
+
+std::unique_ptr<CGameObject> CLocationPack::ReadRoot(const pugi::xml_node& iRoot)
+{
+    pugi::xml_node element = iRoot.child("LOCATION");
+    if (!element)
+        return nullptr;
+    auto location = std::make_unique<CLocation>();
+    int32_t loadResources = 1, deferred = 0;
+    if (pugi::xml_attribute attribute = element.attribute("load_resources"))
+        ReadIntText(attribute.value(), loadResources);
+    if (pugi::xml_attribute attribute = element.attribute("deferred_resource_loading"))
+        ReadIntText(attribute.value(), deferred);
+    if (!ReadRootElement(*location, element, loadResources != 0, deferred != 0))
+        return nullptr;
+    return location;
+}
+
+} // namespace Engine

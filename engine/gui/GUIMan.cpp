@@ -1,0 +1,322 @@
+#include "gui/GUIMan.h"
+
+#include <algorithm>
+
+#include "game/GUIPack.h"
+#include "game/PackListener.h"
+#include "gui/GUIDesktop.h"
+#include "input/Input.h"
+#include "render/Renderer.h"
+#include "scene/Camera.h"
+#include "scene/DestroyQueue.h"
+#include "scene/GameObjectCollectVisitor.h"
+#include "scene/GameObjectFactory.h"
+#include "script/LuaMan.h"
+
+namespace Engine
+{
+
+CGUIMan::CGUIMan()
+{
+    mObjectRegistry.SetListener(this);
+}
+
+CGUIMan::~CGUIMan()
+{
+    mObjectRegistry.SetListener(nullptr);
+    mObjectRegistry.Clear();
+    mPackRegistry.Clear();
+    mPacks.clear();
+    mPackDeleteQueue.clear();
+    mOwnedPacks.clear();
+}
+
+bool CGUIMan::LoadPack(const std::string& iName)
+{
+    auto pack = std::make_unique<CGUIPack>();
+    if (iName.empty() || !pack->LoadFromFolder("GUI/" + iName))
+        return false;
+    if (CGUIPack* old = FindPackByName(iName))
+        RemovePack(old);
+    CGUIPack* added = pack.get();
+    if (!AddPack(std::move(pack)))
+        return false;
+    bool init = added->Init();
+    // The init step may have removed the pack again.
+    bool load = IsRegistered(added) && added->Load();
+    return init && load;
+}
+
+CGUIPack* CGUIMan::RegisterPack(std::unique_ptr<CGUIPack> iPack)
+{
+    if (!iPack || !iPack->GetDesktop() || IsRegistered(iPack.get()))
+        return nullptr;
+    if (mPackRegistry.Add(iPack.get()) == CRegistryObject::kNoId)
+        return nullptr;
+    mOwnedPacks.push_back(std::move(iPack));
+    return mOwnedPacks.back().get();
+}
+
+bool CGUIMan::ShowPack(CGUIPack* iPack)
+{
+    if (!iPack || !IsRegistered(iPack))
+        return false;
+    if (IsShown(iPack))
+        return true;
+    mPacks.push_back(iPack);
+    RegisterObjects(iPack);
+    return true;
+}
+
+bool CGUIMan::AddPack(std::unique_ptr<CGUIPack> iPack)
+{
+    CGUIPack* pack = RegisterPack(std::move(iPack));
+    return pack && ShowPack(pack);
+}
+
+bool CGUIMan::IsRegistered(const CGUIPack* iPack) const
+{
+    return iPack && mPackRegistry.FindByObject(iPack) != nullptr;
+}
+
+bool CGUIMan::IsShown(const CGUIPack* iPack) const
+{
+    return std::find(mPacks.begin(), mPacks.end(), iPack) != mPacks.end();
+}
+
+void CGUIMan::RegisterObjects(CGUIPack* iPack)
+{
+    CGameObjectCollectVisitor visitor;
+    iPack->GetRoot()->Accept(visitor);
+    for (CGameObject* object : visitor.GetObjects())
+        mObjectRegistry.Add(object);
+}
+
+void CGUIMan::UnregisterObjects(CGameObject* iRoot)
+{
+    if (!iRoot)
+        return;
+    CGameObjectCollectVisitor visitor;
+    iRoot->Accept(visitor);
+    for (CGameObject* object : visitor.GetObjects())
+    {
+        mObjectRegistry.Remove(object);
+        // Objects of a pack that was never shown are in no registry but may still be routed to.
+        Forget(object);
+    }
+}
+
+std::unique_ptr<CGUIPack> CGUIMan::TakeOwned(CGUIPack* iPack)
+{
+    for (auto it = mOwnedPacks.begin(); it != mOwnedPacks.end(); ++it)
+        if (it->get() == iPack)
+        {
+            std::unique_ptr<CGUIPack> pack = std::move(*it);
+            mOwnedPacks.erase(it);
+            return pack;
+        }
+    return nullptr;
+}
+
+bool CGUIMan::RemovePack(CGUIPack* iPack)
+{
+    std::unique_ptr<CGUIPack> pack = TakeOwned(iPack);
+    if (!pack)
+        return false;
+    mPackRegistry.Remove(iPack);
+    UnregisterObjects(iPack->GetRoot());
+    mPacks.erase(std::remove(mPacks.begin(), mPacks.end(), iPack), mPacks.end());
+    mVisibleDesktops.erase(std::remove(mVisibleDesktops.begin(), mVisibleDesktops.end(), iPack->GetDesktop()),
+                           mVisibleDesktops.end());
+    // A handler of the pack's own objects may be the one asking: it goes at the end of the frame.
+    mPackDeleteQueue.push_back(std::move(pack));
+    return true;
+}
+
+void CGUIMan::BringPackToFront(CGUIPack* iPack)
+{
+    auto it = std::find(mPacks.begin(), mPacks.end(), iPack);
+    if (it != mPacks.end())
+        std::rotate(it, it + 1, mPacks.end());
+}
+
+void CGUIMan::SendPackToBack(CGUIPack* iPack)
+{
+    auto it = std::find(mPacks.begin(), mPacks.end(), iPack);
+    if (it != mPacks.end())
+        std::rotate(mPacks.begin(), it, it + 1);
+}
+
+void CGUIMan::DeleteObject(CGameObject* iObject)
+{
+    if (!iObject)
+        return;
+    UnregisterObjects(iObject);
+    CDestroyQueue::Destroy(iObject);
+}
+
+void CGUIMan::PurgeDeleted()
+{
+    // Destroying a pack tells its listener, which may remove more.
+    while (!mPackDeleteQueue.empty())
+    {
+        std::vector<std::unique_ptr<CGUIPack>> packs;
+        packs.swap(mPackDeleteQueue);
+        packs.clear();
+    }
+}
+
+void CGUIMan::Reset()
+{
+    mInputTargets.Reset();
+    mFocus = nullptr;
+    mPacks.clear();
+    mVisibleDesktops.clear();
+    mUpdateList.clear();
+    mPackRegistry.Clear();
+    mObjectRegistry.Clear();
+    for (std::unique_ptr<CGUIPack>& pack : mOwnedPacks)
+        mPackDeleteQueue.push_back(std::move(pack));
+    mOwnedPacks.clear();
+}
+
+bool CGUIMan::UpdateTargets()
+{
+    mVisibleDesktops.clear();
+    mUpdateList.clear();
+    for (CGUIPack* pack : mPacks)
+    {
+        CGUIDesktop* desktop = pack->GetDesktop();
+        if (!desktop || !desktop->IsVisible())
+            continue;
+        mVisibleDesktops.push_back(desktop);
+        CGameObjectCollectVisitor visitor;
+        desktop->Accept(visitor);
+        mUpdateList.insert(mUpdateList.end(), visitor.GetObjects().begin(), visitor.GetObjects().end());
+    }
+    mInputTargets.Clear();
+    if (mVisibleDesktops.empty())
+        return false;
+    CInput* input = CInput::Instance();
+    CVector2 point(input ? float(input->GetMouseX()) : 0.0f, input ? float(input->GetMouseY()) : 0.0f);
+    // Without a renderer (tools, tests) window pixels are world points.
+    CRenderer* renderer = CRenderer::Instance();
+    if (CCamera* camera = renderer ? renderer->GetCamera() : nullptr)
+        point = camera->ScreenToWorld(point);
+    std::vector<CGameObject*> targets;
+    for (auto it = mVisibleDesktops.rbegin(); it != mVisibleDesktops.rend(); ++it)
+    {
+        std::vector<CGameObject*> hits;
+        (*it)->CollectHits(point, hits);
+        targets.insert(targets.begin(), hits.begin(), hits.end());
+        if (!(*it)->IsMouseTransparent())
+            break;
+    }
+    mInputTargets.Set(std::move(targets));
+    return GetHovered() != nullptr;
+}
+
+bool CGUIMan::OnClick(uint32_t iButton)
+{
+    if (mInputTargets.GetTargets().empty())
+        return false;
+    mInputTargets.Click(iButton);
+    return true;
+}
+
+bool CGUIMan::OnMouseDown(uint32_t iButton)
+{
+    mInputTargets.MouseDown(iButton);
+    return GetHovered() != nullptr;
+}
+
+bool CGUIMan::OnMouseUp(uint32_t iButton)
+{
+    mInputTargets.MouseUp(iButton);
+    static const CObjectKind* const sInput = FindObjectKind("INPUT");
+    CGameObject* hovered = GetHovered();
+    if (hovered && sInput && hovered->IsOfClass(sInput->classBit))
+        mFocus = hovered;
+    return hovered != nullptr;
+}
+
+bool CGUIMan::OnMouseMove()
+{
+    return mInputTargets.MouseMove();
+}
+
+bool CGUIMan::OnKeyDown(int32_t iKey)
+{
+    if (!mVisibleDesktops.empty() && (iKey == CInput::KeyEscape || iKey == CInput::KeyEnter))
+    {
+        CGUIDesktop* top = mVisibleDesktops.back();
+        const std::string text = iKey == CInput::KeyEscape ? top->mOnEscape.GetValue() : top->mOnEnter.GetValue();
+        if (!text.empty())
+        {
+            if (CLuaMan* lua = CLuaMan::Instance())
+                lua->Execute(text);
+            return true;
+        }
+    }
+    return mFocus && mFocus->OnKeyDown(iKey);
+}
+
+bool CGUIMan::OnKeyUp(int32_t iKey)
+{
+    return mFocus && mFocus->OnKeyUp(iKey);
+}
+
+bool CGUIMan::OnChar(char16_t iCharacter)
+{
+    return mFocus && mFocus->OnChar(iCharacter);
+}
+
+void CGUIMan::Update()
+{
+    // By index: an update may remove objects, which nulls their entries or empties the list.
+    for (size_t i = 0; i < mUpdateList.size(); ++i)
+        if (CGameObject* object = mUpdateList[i])
+            object->Update();
+}
+
+void CGUIMan::Draw()
+{
+    // From the stack itself, so a pack removed during the frame is no longer drawn.
+    std::vector<CGUIPack*> packs = mPacks;
+    for (CGUIPack* pack : packs)
+        if (CGUIDesktop* desktop = pack->GetDesktop(); desktop && desktop->IsVisible())
+            desktop->Render();
+}
+
+CGUIPack* CGUIMan::FindPackByName(const std::string& iName) const
+{
+    return mPackRegistry.FindByName<CGUIPack>(iName);
+}
+
+CGUIPack* CGUIMan::FindPackById(int32_t iId) const
+{
+    return mPackRegistry.FindById<CGUIPack>(iId);
+}
+
+void CGUIMan::Forget(CGameObject* iObject)
+{
+    if (mFocus == iObject)
+        mFocus = nullptr;
+    std::replace(mUpdateList.begin(), mUpdateList.end(), iObject, static_cast<CGameObject*>(nullptr));
+    mInputTargets.Forget(iObject);
+}
+
+void CGUIMan::OnObjectRemoved(CRegistry&, CRegistryObject& iObject)
+{
+    if (auto* object = dynamic_cast<CGameObject*>(&iObject))
+        Forget(object);
+}
+
+void CGUIMan::OnObjectsRemoved(CRegistry&, const std::vector<CRegistryEntry>&)
+{
+    mInputTargets.Reset();
+    mFocus = nullptr;
+    mUpdateList.clear();
+}
+
+} // namespace Engine

@@ -1,0 +1,110 @@
+#pragma once
+// Keeps the GUI packs: owns every registered pack, stacks the shown ones bottom first, registers the
+// objects of shown packs under IDs, updates and draws the visible desktops over the location, and
+// destroys removed packs at the end of the frame.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Singleton.h"
+#include "core/Registry.h"
+#include "input/InputHandler.h"
+#include "input/InputTargets.h"
+
+namespace Engine
+{
+
+class CGameObject;
+class CGUIDesktop;
+class CGUIPack;
+
+class CGUIMan : public CSingletonOf<CGUIMan>, public IInputHandler, public IRegistryListener
+{
+public:
+    CGUIMan();
+    ~CGUIMan() override;
+    CGUIMan(const CGUIMan&) = delete;
+    CGUIMan& operator=(const CGUIMan&) = delete;
+
+    // Reads "GUI/<name>", replaces a pack shown under the same name, shows the new one and runs its
+    // init and load steps; true only when all of it succeeds.
+    bool LoadPack(const std::string& iName);
+    // Takes the pack into the registry without showing it; a pack that cannot be registered (none,
+    // without desktop, a name already used) is destroyed and null is returned.
+    CGUIPack* RegisterPack(std::unique_ptr<CGUIPack> iPack);
+    // Puts a registered pack on top and registers its objects; true when it is shown afterwards.
+    bool ShowPack(CGUIPack* iPack);
+    // RegisterPack and ShowPack.
+    bool AddPack(std::unique_ptr<CGUIPack> iPack);
+    // Out of both registries and the stack at once; destroyed by PurgeDeleted.
+    bool RemovePack(CGUIPack* iPack);
+    void BringPackToFront(CGUIPack* iPack);
+    void SendPackToBack(CGUIPack* iPack);
+    // Unregisters the object and its subtree and leaves it to the destroy queue.
+    void DeleteObject(CGameObject* iObject);
+    // End of frame: destroys the removed packs.
+    void PurgeDeleted();
+    // Queues every pack for destruction and empties the stack and both registries.
+    void Reset();
+
+    // Per frame: rebuilds the visible desktops and the update list; reports whether a GUI object is
+    // under the mouse.
+    bool UpdateTargets();
+    void Update();
+    // The visible desktops in stacking order.
+    void Draw();
+    // Text drawing is not part of the engine yet: the hint of the hovered object is not drawn.
+    void DrawHint() {}
+
+    CGUIPack* FindPackByName(const std::string& iName) const;
+    CGUIPack* FindPackById(int32_t iId) const;
+    bool IsRegistered(const CGUIPack* iPack) const;
+    bool IsShown(const CGUIPack* iPack) const;
+    const std::vector<CGUIPack*>& GetPacks() const { return mPacks; }
+    CRegistry& GetPackRegistry() { return mPackRegistry; }
+    CRegistry& GetObjectRegistry() { return mObjectRegistry; }
+    const std::vector<CGUIDesktop*>& GetVisibleDesktops() const { return mVisibleDesktops; }
+    size_t GetPendingCount() const { return mPackDeleteQueue.size(); }
+    CGameObject* GetHovered() const { return mInputTargets.GetHovered(); }
+    CGameObject* GetCaptured() const { return mInputTargets.GetCaptured(); }
+    CGameObject* GetFocus() const { return mFocus; }
+    const std::vector<CGameObject*>& GetTargets() const { return mInputTargets.GetTargets(); }
+    CInputTargets& GetInputTargets() { return mInputTargets; }
+
+    // While the GUI has objects under the mouse it takes every click, press and release, so it shields
+    // the location below even where its objects have no handler.
+    bool OnClick(uint32_t iButton) override;
+    bool OnMouseDown(uint32_t iButton) override;
+    bool OnMouseUp(uint32_t iButton) override;
+    bool OnMouseMove() override;
+    // The top desktop's Escape and Enter texts first, then the focused control.
+    bool OnKeyDown(int32_t iKey) override;
+    bool OnKeyUp(int32_t iKey) override;
+    bool OnChar(char16_t iCharacter) override;
+
+    void OnObjectAdded(CRegistry&, CRegistryObject&) override {}
+    void OnObjectRemoved(CRegistry& iRegistry, CRegistryObject& iObject) override;
+    void OnObjectsAdded(CRegistry&, const std::vector<CRegistryEntry>&) override {}
+    void OnObjectsRemoved(CRegistry& iRegistry, const std::vector<CRegistryEntry>& iEntries) override;
+
+private:
+    void RegisterObjects(CGUIPack* iPack);
+    void UnregisterObjects(CGameObject* iRoot);
+    void Forget(CGameObject* iObject);
+    std::unique_ptr<CGUIPack> TakeOwned(CGUIPack* iPack);
+
+    std::vector<std::unique_ptr<CGUIPack>> mOwnedPacks;
+    std::vector<CGUIPack*> mPacks;
+    CRegistry mPackRegistry;
+    CRegistry mObjectRegistry;
+    std::vector<CGUIDesktop*> mVisibleDesktops;
+    // Entries of objects that leave the registry during the frame become null.
+    std::vector<CGameObject*> mUpdateList;
+    std::vector<std::unique_ptr<CGUIPack>> mPackDeleteQueue;
+    // Input routing state; filled by the routing of mouse and keys.
+    CInputTargets mInputTargets;
+    CGameObject* mFocus = nullptr;
+};
+
+} // namespace Engine

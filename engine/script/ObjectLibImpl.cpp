@@ -1,0 +1,542 @@
+#include "script/ObjectLibImpl.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include <lua.hpp>
+
+#include "core/Registry.h"
+#include "platform/TextConversion.h"
+#include "render/Renderer.h"
+#include "scene/Camera.h"
+#include "scene/GameObject.h"
+#include "scene/GameObjectFactory.h"
+#include "script/ScriptArgs.h"
+
+namespace Engine
+{
+
+namespace
+{
+
+using CQuad = std::array<CVector2, 4>;
+
+[[noreturn]] void Fail(lua_State* L, const char* iLibrary, const char* iOperation, const std::string& iReason)
+{
+    CScriptArgs::Fail(L, iLibrary, (std::string("Engine::CObjectLibImpl::") + iOperation).c_str(), iReason);
+}
+
+CGameObject& Need(const char* iLibrary, CGameObject* iObject, lua_State* L, const char* iOperation)
+{
+    if (!iObject)
+        Fail(L, iLibrary, iOperation, "object not found");
+    return *iObject;
+}
+
+CGameObject& NeedOther(const char* iLibrary, lua_State* L, int iArgument, CRegistry& iRegistry,
+                       const char* iOperation, const char* iReason)
+{
+    auto* other = iRegistry.FindById<CGameObject>(static_cast<int32_t>(CScriptArgs::ReadId(L, iArgument)));
+    if (!other)
+        Fail(L, iLibrary, iOperation, iReason);
+    return *other;
+}
+
+// Every subsystem that a function needs and the engine does not have yet says so instead of pretending.
+[[noreturn]] void Unavailable(const char* iLibrary, lua_State* L, const char* iOperation, const char* iWhat)
+{
+    Fail(L, iLibrary, iOperation, std::string(iWhat) + " are not available");
+}
+
+CVector2 ReadPoint(lua_State* L, int iIndex)
+{
+    return CVector2(CScriptArgs::FloatOr(L, iIndex, 0.0f), CScriptArgs::FloatOr(L, iIndex + 1, 0.0f));
+}
+
+int PushPair(lua_State* L, const CVector2& iValue)
+{
+    lua_pushnumber(L, iValue.x);
+    lua_pushnumber(L, iValue.y);
+    return 2;
+}
+
+int PushText(lua_State* L, const std::string& iText)
+{
+    lua_pushlstring(L, iText.data(), iText.size());
+    return 1;
+}
+
+CCamera* CurrentCamera()
+{
+    CRenderer* renderer = CRenderer::Instance();
+    return renderer ? renderer->GetCamera() : nullptr;
+}
+
+// The box shape of an object: its local box corners taken into the world.
+CQuad BoxQuad(const CGameObject& iObject)
+{
+    const CRectF& box = iObject.GetLocalBounds();
+    const CMatrix3& world = iObject.GetWorldMatrix();
+    return {world.Transform({box.x1, box.y1}), world.Transform({box.x2, box.y1}),
+            world.Transform({box.x2, box.y2}), world.Transform({box.x1, box.y2})};
+}
+
+// The angles seen from the point add up to a full turn only when it is inside the quad.
+bool QuadContainsPoint(const CQuad& iQuad, const CVector2& iPoint)
+{
+    const float pi = 3.1415927f;
+    float sum = 0.0f;
+    for (size_t i = 0; i < iQuad.size(); ++i)
+    {
+        CVector2 a(iQuad[i].x - iPoint.x, iQuad[i].y - iPoint.y);
+        const CVector2& next = iQuad[(i + 1) % iQuad.size()];
+        CVector2 b(next.x - iPoint.x, next.y - iPoint.y);
+        if (a.x * a.x + a.y * a.y < 0.0001f)
+            return true;
+        float angle = std::atan2(b.y, b.x) - std::atan2(a.y, a.x);
+        while (angle > pi)
+            angle -= 2.0f * pi;
+        while (angle <= -pi)
+            angle += 2.0f * pi;
+        sum += angle;
+    }
+    return std::fabs(sum) > pi;
+}
+
+bool QuadContainsQuad(const CQuad& iOuter, const CQuad& iInner)
+{
+    for (const CVector2& corner : iInner)
+        if (!QuadContainsPoint(iOuter, corner))
+            return false;
+    return true;
+}
+
+// Only a crossing strictly inside both segments counts; touching ends and parallel edges do not.
+bool SegmentsCross(const CVector2& iA0, const CVector2& iA1, const CVector2& iB0, const CVector2& iB1)
+{
+    CVector2 a(iA1.x - iA0.x, iA1.y - iA0.y);
+    CVector2 b(iB1.x - iB0.x, iB1.y - iB0.y);
+    float lengthA = a.x * a.x + a.y * a.y;
+    float lengthB = b.x * b.x + b.y * b.y;
+    if (lengthA < 1e-8f || lengthB < 1e-8f)
+        return false;
+    float cross = a.x * b.y - a.y * b.x;
+    if (std::fabs(cross / std::sqrt(lengthA * lengthB)) < 0.0001f)
+        return false;
+    CVector2 d(iB0.x - iA0.x, iB0.y - iA0.y);
+    float t = (d.x * b.y - d.y * b.x) / cross;
+    float u = (d.x * a.y - d.y * a.x) / cross;
+    const float marginA = 0.0001f / std::sqrt(lengthA);
+    const float marginB = 0.0001f / std::sqrt(lengthB);
+    return t > marginA && t < 1.0f - marginA && u > marginB && u < 1.0f - marginB;
+}
+
+bool QuadsIntersect(const CQuad& iFirst, const CQuad& iSecond)
+{
+    if (QuadContainsQuad(iFirst, iSecond) || QuadContainsQuad(iSecond, iFirst))
+        return true;
+    for (size_t i = 0; i < iFirst.size(); ++i)
+        for (size_t j = 0; j < iSecond.size(); ++j)
+            if (SegmentsCross(iFirst[i], iFirst[(i + 1) % 4], iSecond[j], iSecond[(j + 1) % 4]))
+                return true;
+    return false;
+}
+
+} // namespace
+
+int CObjectLibImpl::getType(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
+{
+    lua_pushnumber(L, Need(iLibrary, iObject, L, "getType").GetKind());
+    return 1;
+}
+
+int CObjectLibImpl::checkClass(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
+{
+    CGameObject& object = Need(iLibrary, iObject, L, "checkClass");
+    int32_t mask = 0;
+    if (!CScriptArgs::ReadInt(L, iIndex + 1, mask) || mask == -1)
+        Fail(L, iLibrary, "checkClass", "invalid object class");
+    lua_pushboolean(L, object.IsOfClass(static_cast<uint32_t>(mask)));
+    return 1;
+}
+
+int CObjectLibImpl::getName(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
+{
+    return PushText(L, Need(iLibrary, iObject, L, "getName").GetName());
+}
+
+int CObjectLibImpl::getPosition(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
+{
+    return PushPair(L, Need(iLibrary, iObject, L, "getPosition").GetPosition());
+}
+
+int CObjectLibImpl::setPosition(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
+{
+    Need(iLibrary, iObject, L, "setPosition").mPosition.SetValue(ReadPoint(L, iIndex + 1));
+    return 0;
+}
+
+int CObjectLibImpl::getWorldPosition(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
+{
+    CGameObject& object = Need(iLibrary, iObject, L, "getWorldPosition");
+    return PushPair(L, object.GetParentWorldMatrix().Transform(object.GetPosition()));
+}
+
+int CObjectLibImpl::setWorldPosition(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
+{
+    CGameObject& object = Need(iLibrary, iObject, L, "setWorldPosition");
+    CMatrix3 inverse = object.GetParentWorldMatrix();
+    // Under a collapsed parent every position lands on the same point: there is no answer to give.
+    if (!inverse.Invert())
+        Fail(L, iLibrary, "setWorldPosition", "parent transform cannot be inverted");
+    object.mPosition.SetValue(inverse.Transform(ReadPoint(L, iIndex + 1)));
+    return 0;
+}
+
+int CObjectLibImpl::getAngle(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
+{
+    lua_pushnumber(L, Need(iLibrary, iObject, L, "getAngle").GetAngle() / kDegreesToRadians);
+    return 1;
+}
+
+int CObjectLibImpl::setAngle(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
+{
+    CGameObject& object = Need(iLibrary, iObject, L, "setAngle");
+    object.mAngle.SetValue(CScriptArgs::FloatOr(L, iIndex + 1, 0.0f) * kDegreesToRadians);
+    return 0;
+}
+
+int CObjectLibImpl::getScale(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
+{
+    return PushPair(L, Need(iLibrary, iObject, L, "getScale").GetScale());
+}
+
+int CObjectLibImpl::setScale(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
+{
+    Need(iLibrary, iObject, L, "setScale").mScale.SetValue(ReadPoint(L, iIndex + 1));
+    return 0;
+}
+
+int CObjectLibImpl::getSize(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
+{
+    return PushPair(L, Need(iLibrary, iObject, L, "getSize").GetSize());
+}
+
+int CObjectLibImpl::setSize(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
+{
+    Need(iLibrary, iObject, L, "setSize").mSize.SetValue(ReadPoint(L, iIndex + 1));
+    return 0;
+}
+
+int CObjectLibImpl::getPivot(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
+{
+    return PushPair(L, Need(iLibrary, iObject, L, "getPivot").GetPivot());
+}
+
+int CObjectLibImpl::setPivot(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
+{
+    Need(iLibrary, iObject, L, "setPivot").mPivot.SetValue(ReadPoint(L, iIndex + 1));
+    return 0;
+}
+
+int CObjectLibImpl::getVisible(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
+{
+    lua_pushboolean(L, Need(iLibrary, iObject, L, "getVisible").IsVisible());
+    return 1;
+}
+
+int CObjectLibImpl::setVisible(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
+{
+    Need(iLibrary, iObject, L, "setVisible").mVisible.SetValue(CScriptArgs::BoolOr(L, iIndex + 1, false));
+    return 0;
+}
+
+int CObjectLibImpl::getNearThanParent(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
+{
+    lua_pushboolean(L, Need(iLibrary, iObject, L, "getNearThanParent").IsNearThanParent());
+    return 1;
+}
+
+int CObjectLibImpl::setNearThanParent(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
+{
+    CGameObject& object = Need(iLibrary, iObject, L, "setNearThanParent");
+    object.mNearThanParent.SetValue(CScriptArgs::BoolOr(L, iIndex + 1, false));
+    return 0;
+}
+
+int CObjectLibImpl::containsPoint(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
+{
+    CGameObject& object = Need(iLibrary, iObject, L, "containsPoint");
+    CVector2 point = ReadPoint(L, iIndex + 1);
+    lua_pushboolean(L,
+                    object.IsBoxBoundary() ? object.ContainsPointInBox(point) : object.ContainsPoint(point));
+    return 1;
+}
+
+int CObjectLibImpl::containsPointInBox(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
+{
+    lua_pushboolean(
+        L, Need(iLibrary, iObject, L, "containsPointInBox").ContainsPointInBox(ReadPoint(L, iIndex + 1)));
+    return 1;
+}
+
+// Every kind the engine has so far is shaped by its box, so the box shapes answer both questions.
+int CObjectLibImpl::containsObject(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex,
+                                   CRegistry& iRegistry)
+{
+    CGameObject& object = Need(iLibrary, iObject, L, "containsObject");
+    CGameObject& other =
+        NeedOther(iLibrary, L, iIndex + 1, iRegistry, "containsObject", "other object not found");
+    lua_pushboolean(L, QuadContainsQuad(BoxQuad(object), BoxQuad(other)));
+    return 1;
+}
+
+int CObjectLibImpl::intersectsObject(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex,
+                                     CRegistry& iRegistry)
+{
+    CGameObject& object = Need(iLibrary, iObject, L, "intersectsObject");
+    CGameObject& other =
+        NeedOther(iLibrary, L, iIndex + 1, iRegistry, "intersectsObject", "other object not found");
+    lua_pushboolean(L, QuadsIntersect(BoxQuad(object), BoxQuad(other)));
+    return 1;
+}
+
+int CObjectLibImpl::link(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex,
+                         CRegistry& iRegistry)
+{
+    CGameObject& object = Need(iLibrary, iObject, L, "link");
+    CGameObject& parent = NeedOther(iLibrary, L, iIndex + 1, iRegistry, "link", "object not found");
+    lua_pushboolean(L, parent.AttachKeepingWorld(&object));
+    return 1;
+}
+
+int CObjectLibImpl::bringToFront(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
+{
+    Need(iLibrary, iObject, L, "bringToFront").BringToFront();
+    return 0;
+}
+
+int CObjectLibImpl::sendToBack(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
+{
+    Need(iLibrary, iObject, L, "sendToBack").SendToBack();
+    return 0;
+}
+
+int CObjectLibImpl::setDepth(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex,
+                             CRegistry& iRegistry)
+{
+    CGameObject& object = Need(iLibrary, iObject, L, "setDepth");
+    // A wrong ID would otherwise read as "no object" and quietly move this one to the front.
+    CGameObject& other = NeedOther(iLibrary, L, iIndex + 1, iRegistry, "setDepth", "other object not found");
+    object.SetDepth(&other);
+    return 0;
+}
+
+int CObjectLibImpl::getParentID(const char* iLibrary, CGameObject* iObject, lua_State* L, int,
+                                CRegistry& iRegistry)
+{
+    CGameObject* parent = Need(iLibrary, iObject, L, "getParentID").GetParent();
+    if (!parent)
+        Fail(L, iLibrary, "getParentID", "parent not found");
+    CRegistryObject* registered = iRegistry.FindByName(parent->GetPath());
+    if (!registered || registered->GetId() == CRegistryObject::kNoId)
+        Fail(L, iLibrary, "getParentID", "parent ID not found");
+    CScriptArgs::PushId(L, registered->GetId());
+    return 1;
+}
+
+int CObjectLibImpl::getChildID(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
+{
+    CGameObject& object = Need(iLibrary, iObject, L, "getChildID");
+    CGameObject* child = object.GetChildren().FindByName(CScriptArgs::TextOr(L, iIndex + 1, std::string()));
+    if (!child)
+        Fail(L, iLibrary, "getChildID", "child not found");
+    CScriptArgs::PushId(L, child->GetId());
+    return 1;
+}
+
+int CObjectLibImpl::getChilds(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
+{
+    CGameObject& object = Need(iLibrary, iObject, L, "getChilds");
+    const auto& children = object.GetChildren().GetOrder();
+    lua_createtable(L, static_cast<int>(children.size()), 0);
+    int key = 0;
+    for (CGameObject* child : children)
+    {
+        CScriptArgs::PushId(L, child->GetId());
+        lua_rawseti(L, -2, ++key);
+    }
+    return 1;
+}
+
+int CObjectLibImpl::getPath(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
+{
+    return PushText(L, Need(iLibrary, iObject, L, "getPath").GetPath());
+}
+
+int CObjectLibImpl::getClickAlways(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
+{
+    lua_pushboolean(L, Need(iLibrary, iObject, L, "getClickAlways").IsClickAlways());
+    return 1;
+}
+
+int CObjectLibImpl::setClickAlways(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
+{
+    CGameObject& object = Need(iLibrary, iObject, L, "setClickAlways");
+    object.mClickAlways.SetValue(CScriptArgs::BoolOr(L, iIndex + 1, false));
+    return 0;
+}
+
+#define QM_TEXT_PROPERTY(GETTER, SETTER, MEMBER)                                                             \
+    int CObjectLibImpl::GETTER(const char* iLibrary, CGameObject* iObject, lua_State* L, int)                \
+    {                                                                                                        \
+        return PushText(L, Need(iLibrary, iObject, L, #GETTER).MEMBER.GetValue());                           \
+    }                                                                                                        \
+    int CObjectLibImpl::SETTER(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)         \
+    {                                                                                                        \
+        CGameObject& object = Need(iLibrary, iObject, L, #SETTER);                                           \
+        object.MEMBER.SetValue(CScriptArgs::TextOr(L, iIndex + 1, std::string()));                           \
+        return 0;                                                                                            \
+    }
+
+QM_TEXT_PROPERTY(getOnClick, setOnClick, mOnClick)
+QM_TEXT_PROPERTY(getOnRightClick, setOnRightClick, mOnRightClick)
+QM_TEXT_PROPERTY(getOnMouseDown, setOnMouseDown, mOnMouseDown)
+QM_TEXT_PROPERTY(getOnMouseUp, setOnMouseUp, mOnMouseUp)
+QM_TEXT_PROPERTY(getOnMouseEnter, setOnMouseEnter, mOnMouseEnter)
+QM_TEXT_PROPERTY(getOnMouseLeave, setOnMouseLeave, mOnMouseLeave)
+QM_TEXT_PROPERTY(getOnUpdate, setOnUpdate, mOnUpdate)
+QM_TEXT_PROPERTY(getHintTextID, setHintTextID, mHintTextId)
+QM_TEXT_PROPERTY(getCursor, setCursor, mCursorName)
+
+#undef QM_TEXT_PROPERTY
+
+int CObjectLibImpl::isLuaHandlersEnabled(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
+{
+    lua_pushboolean(L, Need(iLibrary, iObject, L, "isLuaHandlersEnabled").AreLuaHandlersEnabled());
+    return 1;
+}
+
+int CObjectLibImpl::setLuaHandlersEnabled(const char* iLibrary, CGameObject* iObject, lua_State* L,
+                                          int iIndex)
+{
+    CGameObject& object = Need(iLibrary, iObject, L, "setLuaHandlersEnabled");
+    object.mLuaHandlersEnabled.SetValue(CScriptArgs::BoolOr(L, iIndex + 1, true));
+    return 0;
+}
+
+int CObjectLibImpl::preloadResources(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
+{
+    Need(iLibrary, iObject, L, "preloadResources")
+        .PreloadResources(CScriptArgs::BoolOr(L, iIndex + 1, false));
+    return 0;
+}
+
+int CObjectLibImpl::getHintText(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
+{
+    return PushText(L, ToNarrow(Need(iLibrary, iObject, L, "getHintText").mHintTextProperty.GetValue()));
+}
+
+int CObjectLibImpl::setHintText(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
+{
+    CGameObject& object = Need(iLibrary, iObject, L, "setHintText");
+    object.mHintTextProperty.SetValue(ToWide(CScriptArgs::TextOr(L, iIndex + 1, std::string())));
+    return 0;
+}
+
+int CObjectLibImpl::getAnimationByName(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
+{
+    Need(iLibrary, iObject, L, "getAnimationByName");
+    Unavailable(iLibrary, L, "getAnimationByName", "animations");
+}
+
+int CObjectLibImpl::playGlobalAnimation(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
+{
+    Need(iLibrary, iObject, L, "playGlobalAnimation");
+    Unavailable(iLibrary, L, "playGlobalAnimation", "animations");
+}
+
+int CObjectLibImpl::isAnimationPlaying(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
+{
+    Need(iLibrary, iObject, L, "isAnimationPlaying");
+    Unavailable(iLibrary, L, "isAnimationPlaying", "animations");
+}
+
+int CObjectLibImpl::move(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
+{
+    Need(iLibrary, iObject, L, "move");
+    Unavailable(iLibrary, L, "move", "animations");
+}
+
+int CObjectLibImpl::rotate(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
+{
+    Need(iLibrary, iObject, L, "rotate");
+    Unavailable(iLibrary, L, "rotate", "animations");
+}
+
+int CObjectLibImpl::scale(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
+{
+    Need(iLibrary, iObject, L, "scale");
+    Unavailable(iLibrary, L, "scale", "animations");
+}
+
+int CObjectLibImpl::size(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
+{
+    Need(iLibrary, iObject, L, "size");
+    Unavailable(iLibrary, L, "size", "animations");
+}
+
+int CObjectLibImpl::moveOnPath(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex,
+                               CRegistry& iRegistry)
+{
+    Need(iLibrary, iObject, L, "moveOnPath");
+    static const CObjectKind* const sSpline = FindObjectKind("BEZIER_SPLINE_OBJECT");
+    CGameObject& spline = NeedOther(iLibrary, L, iIndex + 1, iRegistry, "moveOnPath", "spline not found");
+    if (!sSpline || !spline.IsOfClass(sSpline->classBit))
+        Fail(L, iLibrary, "moveOnPath", "spline not found");
+    Unavailable(iLibrary, L, "moveOnPath", "animations");
+}
+
+int CObjectLibImpl::abortAllAnimations(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
+{
+    Need(iLibrary, iObject, L, "abortAllAnimations");
+    Unavailable(iLibrary, L, "abortAllAnimations", "animations");
+}
+
+int CObjectLibImpl::worldToLocal(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
+{
+    CGameObject& object = Need(iLibrary, iObject, L, "worldToLocal");
+    CVector2 local;
+    if (!object.WorldToLocal(ReadPoint(L, iIndex + 1), local))
+        Fail(L, iLibrary, "worldToLocal", "object transform cannot be inverted");
+    return PushPair(L, local);
+}
+
+int CObjectLibImpl::localToWorld(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
+{
+    return PushPair(L, Need(iLibrary, iObject, L, "localToWorld").LocalToWorld(ReadPoint(L, iIndex + 1)));
+}
+
+int CObjectLibImpl::screenToLocal(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
+{
+    CGameObject& object = Need(iLibrary, iObject, L, "screenToLocal");
+    CCamera* camera = CurrentCamera();
+    if (!camera)
+        Fail(L, iLibrary, "screenToLocal", "camera not available");
+    CVector2 local;
+    if (!object.WorldToLocal(camera->ScreenToWorld(ReadPoint(L, iIndex + 1)), local))
+        Fail(L, iLibrary, "screenToLocal", "object transform cannot be inverted");
+    return PushPair(L, local);
+}
+
+int CObjectLibImpl::localToScreen(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
+{
+    CGameObject& object = Need(iLibrary, iObject, L, "localToScreen");
+    CCamera* camera = CurrentCamera();
+    if (!camera)
+        Fail(L, iLibrary, "localToScreen", "camera not available");
+    return PushPair(L, camera->WorldToScreen(object.LocalToWorld(ReadPoint(L, iIndex + 1))));
+}
+
+} // namespace Engine
