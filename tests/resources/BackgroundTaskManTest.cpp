@@ -1,3 +1,4 @@
+#include <map>
 // The loading thread: order, delivery on the main thread, cancellation, the cap on waiting results and
 // shutdown.
 
@@ -19,11 +20,15 @@ public:
         mCompleted.push_back(static_cast<CNamedTask*>(iTask)->mName);
         mThreads.push_back(std::this_thread::get_id());
     }
+    // Told from the task's destructor, when only the base part is left: the name comes from the
+    // record made when the task was queued.
     void OnTaskReleased(CBackgroundTask* iTask) override
     {
-        mReleased.push_back(static_cast<CNamedTask*>(iTask)->mName);
+        auto found = mNames.find(iTask);
+        mReleased.push_back(found != mNames.end() ? found->second : std::string("?"));
     }
 
+    std::map<const CBackgroundTask*, std::string> mNames;
     std::vector<std::string> mCompleted;
     std::vector<std::string> mReleased;
     std::vector<std::thread::id> mThreads;
@@ -49,7 +54,10 @@ public:
     {
         auto task = std::make_unique<CNamedTask>(iName, iGate, &mCounters, &mRunLog, &mRunLogMutex);
         if (iListen)
+        {
             task->SetListener(&mListener);
+            mListener.mNames[task.get()] = iName;
+        }
         CNamedTask* raw = task.get();
         EXPECT_TRUE(mMan->Enqueue(std::move(task)));
         return raw;
