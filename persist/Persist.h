@@ -21,4 +21,13 @@ bool Persist(lua_State* iState, int iPermanents, int iValue, std::string& oBytes
 // (stack + 1); on failure nothing is pushed, oError says why, and no Lua error escapes.
 bool Unpersist(lua_State* iState, int iPermanents, const void* iData, size_t iSize, std::string& oError);
 
+// Turns one function's bytecode string into a function on the stack, or pushes an error message and
+// returns non-zero (luaL_loadbufferx's contract). The default loads binary chunks only (mode "b").
+using FunctionLoader = int (*)(lua_State* iState, const char* iCode, size_t iLength);
+
+// Replaces the loader Unpersist uses; null restores the default. Only the fuzz harnesses set one: LuaJIT's
+// bytecode loader is not safe on crafted bytes, so to keep finding faults in this reader rather than in
+// LuaJIT they treat the bytecode as opaque. Not thread-safe; set it before any Unpersist runs.
+void SetFunctionLoader(FunctionLoader iLoader);
+
 } // namespace Persist

@@ -1,5 +1,7 @@
 #include "Reader.h"
 
+#include "Persist.h"
+
 #include <lua.hpp>
 
 #include <climits>
@@ -18,7 +20,20 @@ constexpr int kPermanentsIndex = 2;
 constexpr int kObjectsIndex = 3;  // id -> object, in the order the writer registered them
 constexpr int kUpvaluesIndex = 4; // [2n-1] the function that first held upvalue n, [2n] its position there
 
+// Mode "b": the loader takes bytecode only, never source text.
+int LoadBytecode(lua_State* iState, const char* iCode, size_t iLength)
+{
+    return luaL_loadbufferx(iState, iCode, iLength, "=persisted", "b");
+}
+
+FunctionLoader sFunctionLoader = &LoadBytecode;
+
 } // namespace
+
+void SetFunctionLoader(FunctionLoader iLoader)
+{
+    sFunctionLoader = iLoader ? iLoader : &LoadBytecode;
+}
 
 int CReader::Run(lua_State* iState)
 {
@@ -208,8 +223,7 @@ void CReader::ReadFunction(lua_State* iState)
     if (length < sizeof kBytecodeSignature ||
         std::memcmp(code, kBytecodeSignature, sizeof kBytecodeSignature) != 0)
         Corrupt(iState, "function is not LuaJIT bytecode");
-    // Mode "b": the loader takes bytecode only, never source text.
-    if (luaL_loadbufferx(iState, code, length, "=persisted", "b") != 0)
+    if (sFunctionLoader(iState, code, length) != 0)
     {
         char what[320];
         const char* message = lua_tostring(iState, -1);

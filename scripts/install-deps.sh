@@ -4,9 +4,10 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build pkg-config g++ git python3
+  clang libclang-rt-14-dev
   libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 libegl1 libgles2
-  libluajit-5.1-dev libpugixml-dev libfreeimage-dev libfreetype-dev libvorbis-dev libopenal-dev
-  zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libluajit-5.1-dev libpugixml-dev libspng-dev libjpeg62-turbo-dev libfreetype-dev libvorbis-dev libopenal-dev
+  zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
   xvfb xauth
 )
 

@@ -3,7 +3,7 @@
 #include "app/ConfigMan.h"
 #include "app/LogoApplicationTask.h"
 #include "app/MainApplicationTask.h"
-#include "app/Panic.h"
+#include "core/Panic.h"
 #include "app/TimeMan.h"
 #include "core/Crc32.h"
 #include "core/XmlAttribute.h"
@@ -11,6 +11,7 @@
 #include "game/GameMan.h"
 #include "game/LevelMan.h"
 #include "game/LoaderScreen.h"
+#include "game/Pack.h"
 #include "gui/GUIMan.h"
 #include "gui/GUIProgressBar.h"
 #include "input/Input.h"
@@ -24,6 +25,7 @@
 #include "scene/GameObject.h"
 #include "script/LuaMan.h"
 #include "storage/Store.h"
+#include "text/FreeTypeMan.h"
 #include "text/LocaleMan.h"
 #include "text/TextMan.h"
 
@@ -70,7 +72,8 @@ bool CApplication::CreateManagers()
            CreateManager(std::make_unique<CLocaleMan>()) && CreateManager(std::make_unique<CTimeMan>()) &&
            CreateManager(std::make_unique<CStore>()) && CreateManager(std::make_unique<CPictureLoader>()) &&
            CreateManager(std::make_unique<CRenderer>()) && CreateManager(std::make_unique<CInput>()) &&
-           CreateManager(std::make_unique<CResourceMan>()) && CreateManager(std::make_unique<CTextMan>()) &&
+           CreateManager(std::make_unique<CFreeTypeMan>()) && CreateManager(std::make_unique<CResourceMan>()) &&
+           CreateManager(std::make_unique<CTextMan>()) &&
            CreateManager(std::make_unique<CLuaMan>()) && CreateManager(std::make_unique<CGUIMan>()) &&
            CreateManager(std::make_unique<CLevelMan>()) && CreateManager(std::make_unique<CGameMan>()) &&
            CreateManager(std::make_unique<CBackgroundTaskMan>());
@@ -168,14 +171,7 @@ void CApplication::LoadApplicationDescription()
     mProperties.ReadXml(root);
 
     if (pugi::xml_node scripts = root.child("SCRIPTS"))
-        for (pugi::xml_node script = scripts.first_child(); script; script = script.next_sibling())
-        {
-            if (script.type() != pugi::node_element)
-                continue;
-            std::string name = script.attribute("name").value();
-            if (!name.empty())
-                mScripts.push_back({name, std::string()});
-        }
+        CPack::ReadScriptList(scripts, "Application", mScripts);
 
     if (pugi::xml_node screens = root.child("LOADER_SCREENS"))
         for (pugi::xml_node screen = screens.first_child(); screen; screen = screen.next_sibling())
@@ -186,8 +182,7 @@ void CApplication::LoadApplicationDescription()
     if (!assets->DirExists(scriptFolder))
         return;
     for (CScript& script : mScripts)
-        if (std::unique_ptr<CMemoryStream> text = assets->Open(scriptFolder + ToWide(script.name)))
-            script.text.assign(reinterpret_cast<const char*>(text->GetData()), text->GetSize());
+        CPack::LoadScriptText(*assets, scriptFolder, script);
 }
 
 void CApplication::LoadLoaderScreen(const pugi::xml_node& iElement)
@@ -247,9 +242,15 @@ void CApplication::Run()
     uint32_t frames = 0;
     for (;;)
     {
+        // The first pass only records the focus: a window manager often focuses a new window a few
+        // frames late, and that must not pause and resume the game. The main task takes up the
+        // real focus once the game's scripts and on_load have run.
         bool foreground = mPlatform->IsForeground();
-        if (foreground != mActive)
+        if (mFirstPass)
+            mFirstPass = false;
+        else if (foreground != mLastForeground && foreground != mActive)
             OnForegroundChanged(foreground);
+        mLastForeground = foreground;
         if (mReplay)
             mReplay->Deliver(frames + 1, *this);
         bool running = mPlatform->PumpMessages(*this);
@@ -300,6 +301,8 @@ bool CApplication::Frame()
         mTaskButtons = 0;
         mCurrentTask->Start();
     }
+    // Reports of the loading and sound threads get their boxes here, on the main thread.
+    ShowQueuedPanics();
     return mCurrentTask != nullptr;
 }
 
@@ -343,6 +346,16 @@ void CApplication::UpdateActualPause()
     time->SetActualPaused(actual);
     if (mCurrentTask)
         mCurrentTask->OnPauseChanged();
+}
+
+void CApplication::TakeUpForeground()
+{
+    bool foreground = mPlatform->IsForeground();
+    mLastForeground = foreground;
+    if (foreground != mActive)
+        OnForegroundChanged(foreground);
+    else
+        UpdateActualPause();
 }
 
 void CApplication::SetPaused(bool iPaused)

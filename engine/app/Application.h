@@ -12,7 +12,7 @@
 #include "app/ApplicationTask.h"
 #include "app/InputReplay.h"
 #include "app/InputEvent.h"
-#include "app/Singleton.h"
+#include "core/Singleton.h"
 #include "core/PropertySet.h"
 #include "core/SimpleProperty.h"
 #include "platform/Platform.h"
@@ -71,6 +71,9 @@ public:
     bool HandleWindowMessage(const CWindowMessage& iMessage) override;
     // The window's focus as the run loop sees it at the start of each pass.
     void OnForegroundChanged(bool iForeground);
+    // Reads the window's focus now and acts on a change (the main task calls it once the game has
+    // started, so a game started in the background starts paused).
+    void TakeUpForeground();
     // The pause requested by scripts.
     void SetPaused(bool iPaused);
     bool IsPaused() const { return mPaused; }

@@ -3,7 +3,7 @@
 // target, logo timing, memory budget and switches, plus the default settings.
 
 #include "app/Settings.h"
-#include "app/Singleton.h"
+#include "core/Singleton.h"
 
 namespace Engine
 {

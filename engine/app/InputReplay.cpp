@@ -64,10 +64,10 @@ bool CInputReplay::Parse(const std::string& iText, const std::string& iName, CPl
             mFrames.clear();
             return false;
         };
-        size_t first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] == '#')
-            continue;
+        // Blank means no words at all, whatever white space (vertical tab, form feed) the line holds.
         std::vector<std::string> words = SplitWords(line);
+        if (words.empty() || words[0][0] == '#')
+            continue;
         int64_t frame;
         if (!ParseNumber(words[0], 1, UINT32_MAX, frame))
             return fail("the frame must be a whole number from 1, not '" + words[0] + "'");

@@ -2,10 +2,15 @@
 
 #include <algorithm>
 
+#include "core/Format.h"
+#include "core/Panic.h"
+#include "platform/TextConversion.h"
+
 #include "render/RenderDevice.h"
 #include "render/RenderTexture.h"
 #include "render/Renderer.h"
 #include "resources/Bitmap.h"
+#include "resources/DeviceTexture.h"
 #include "resources/PictureLoader.h"
 #include "storage/PathUtils.h"
 #include "storage/Source.h"
@@ -38,7 +43,18 @@ bool CLogoPlayer::LoadLogos(CSource& iSource)
         std::unique_ptr<CMemoryStream> stream = iSource.Open(name);
         if (!stream || !loader)
             continue;
-        std::unique_ptr<CBitmap> bitmap = loader->LoadPicture(*stream);
+        // Like a texture, a picture the device cannot hold is refused from its header, before the
+        // pixels are decoded.
+        int32_t limit = GetDeviceTextureLimit();
+        int32_t width, height;
+        if (limit > 0 && loader->ReadPictureSize(*stream, width, height) && (width > limit || height > limit))
+        {
+            Panic(Format("Picture %s is %i x %i, larger than the largest texture side %i", ToNarrow(name).c_str(),
+                         width, height, limit),
+                  "LogoPlayer", __LINE__);
+            continue;
+        }
+        std::unique_ptr<CBitmap> bitmap = limit > 0 ? loader->LoadPicture(*stream, limit) : loader->LoadPicture(*stream);
         if (!bitmap || bitmap->IsEmpty())
             continue;
         std::unique_ptr<CRenderTexture> texture;

@@ -1,7 +1,7 @@
 #include "app/MainApplicationTask.h"
 
 #include "app/Application.h"
-#include "app/Panic.h"
+#include "core/Panic.h"
 #include "app/TimeMan.h"
 #include "game/GameMan.h"
 #include "game/LevelMan.h"
@@ -26,11 +26,12 @@ void CMainApplicationTask::Start()
 {
     CApplication* application = CApplication::Instance();
     CTimeMan::Instance()->Reset();
-    // The game may start while the window is in the background: then it starts paused.
-    application->UpdateActualPause();
     if (CLuaMan* lua = CLuaMan::Instance())
         lua->RunScripts(application->GetScripts());
     application->RunHook("on_load");
+    // The game may start while the window is in the background: then it starts paused, and its
+    // pause hooks run only now that its scripts and on_load have run.
+    application->TakeUpForeground();
 
     CLevelMan* level = CLevelMan::Instance();
     CGUIMan* gui = CGUIMan::Instance();

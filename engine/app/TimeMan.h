@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app/Clock.h"
-#include "app/Singleton.h"
+#include "core/Singleton.h"
 #include "core/Serializable.h"
 
 namespace Engine

@@ -54,17 +54,21 @@ void CMatrix3::PostMultiply(const CMatrix3& iRight)
 
 float CMatrix3::Determinant() const
 {
-    return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+    return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+           m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
            m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
 }
 
 bool CMatrix3::Invert()
 {
     float det = Determinant();
-    // A zero scale makes the matrix singular; dividing would fill it with NaN and infinities.
+    // A zero or nearly zero scale makes the matrix (nearly) singular: 1/det, or the products with it,
+    // overflow into infinities and NaN that would spread into every position computed from the result.
     if (det == 0.0f || !std::isfinite(det))
         return false;
     float inv = 1.0f / det;
+    if (!std::isfinite(inv))
+        return false;
     float r[3][3];
     r[0][0] = (m[1][1] * m[2][2] - m[1][2] * m[2][1]) * inv;
     r[0][1] = (m[0][2] * m[2][1] - m[0][1] * m[2][2]) * inv;
@@ -75,13 +79,18 @@ bool CMatrix3::Invert()
     r[2][0] = (m[1][0] * m[2][1] - m[1][1] * m[2][0]) * inv;
     r[2][1] = (m[0][1] * m[2][0] - m[0][0] * m[2][1]) * inv;
     r[2][2] = (m[0][0] * m[1][1] - m[0][1] * m[1][0]) * inv;
+    for (const auto& row : r)
+        for (float value : row)
+            if (!std::isfinite(value))
+                return false;
     std::memcpy(m, r, sizeof(m));
     return true;
 }
 
 CVector2 CMatrix3::Transform(const CVector2& iPoint) const
 {
-    return {iPoint.x * m[0][0] + iPoint.y * m[1][0] + m[2][0], iPoint.x * m[0][1] + iPoint.y * m[1][1] + m[2][1]};
+    return {iPoint.x * m[0][0] + iPoint.y * m[1][0] + m[2][0],
+            iPoint.x * m[0][1] + iPoint.y * m[1][1] + m[2][1]};
 }
 
 bool CMatrix3::operator==(const CMatrix3& iOther) const
@@ -93,8 +102,9 @@ void TransformBounds(CRectF& ioRect, const CMatrix3& iMatrix)
 {
     if (ioRect.IsEmpty())
         return;
-    CVector2 corners[4] = {iMatrix.Transform({ioRect.x1, ioRect.y1}), iMatrix.Transform({ioRect.x2, ioRect.y2}),
-                           iMatrix.Transform({ioRect.x1, ioRect.y2}), iMatrix.Transform({ioRect.x2, ioRect.y1})};
+    CVector2 corners[4] = {
+        iMatrix.Transform({ioRect.x1, ioRect.y1}), iMatrix.Transform({ioRect.x2, ioRect.y2}),
+        iMatrix.Transform({ioRect.x1, ioRect.y2}), iMatrix.Transform({ioRect.x2, ioRect.y1})};
     CRectF box(corners[0].x, corners[0].y, corners[0].x, corners[0].y);
     for (const CVector2& corner : corners)
     {

@@ -20,7 +20,8 @@ public:
 
     // this = this × iRight: apply this matrix first, then iRight.
     void PostMultiply(const CMatrix3& iRight);
-    // Adjugate over determinant; returns false and leaves the matrix unchanged when it is singular.
+    // Adjugate over determinant; returns false and leaves the matrix unchanged when it is singular or so
+    // nearly singular that the inverse would not be finite.
     bool Invert();
     float Determinant() const;
 

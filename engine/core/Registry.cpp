@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "app/Panic.h"
+#include "core/Panic.h"
 #include "core/Crc32.h"
 
 namespace Engine

@@ -1,6 +1,6 @@
 #include "core/Serializable.h"
 
-#include "app/Panic.h"
+#include "core/Panic.h"
 
 namespace Engine
 {

@@ -16,6 +16,8 @@ public:
 
 protected:
     const char* GetDescriptionName() const override { return "gui.xml"; }
+    const char* GetTopFolder() const override { return "GUI"; }
+    const char* GetKindName() const override { return "GUI pack"; }
     std::unique_ptr<CGameObject> ReadRoot(const pugi::xml_node& iRoot) override;
 };
 

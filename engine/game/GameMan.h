@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/Singleton.h"
+#include "core/Singleton.h"
 #include "input/InputHandler.h"
 
 namespace Engine

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <pugixml.hpp>
 
-#include "app/Panic.h"
+#include "core/Panic.h"
 #include "core/XmlAttribute.h"
 #include "game/GUIPack.h"
 #include "game/LoaderScreen.h"
@@ -21,6 +21,7 @@
 #include "script/LuaMan.h"
 #include "storage/PathUtils.h"
 #include "storage/Store.h"
+#include "text/LocaleMan.h"
 
 namespace Engine
 {
@@ -59,10 +60,16 @@ bool Execute(const std::string& iText)
 CLevelMan::CLevelMan()
 {
     mObjectRegistry.SetListener(this);
+    mLocaleMan = CLocaleMan::Instance();
+    if (mLocaleMan)
+        mLocaleMan->AddListener(this);
 }
 
 CLevelMan::~CLevelMan()
 {
+    if (mLocaleMan && CLocaleMan::Instance() == mLocaleMan)
+        mLocaleMan->RemoveListener(this);
+    mLocaleMan = nullptr;
     mObjectRegistry.SetListener(nullptr);
     mObjectRegistry.Clear();
     mPackRegistry.Clear();
@@ -159,9 +166,13 @@ bool CLevelMan::RunText(const std::string& iText, uint64_t iGeneration)
 
 bool CLevelMan::LoadLevel(const std::string& iFolder, const std::string& iStartLocation)
 {
+    // Level names come from the command line, the configuration and scripts: only one folder below
+    // "Levels" is ever opened.
+    if (!CheckSafeSubfolder(iFolder, "Levels", "level", kModule))
+        return false;
     CSource* assets = CStore::Instance() ? CStore::Instance()->GetAssetsSource() : nullptr;
     std::u16string folder = ToWide(iFolder);
-    if (!assets || !IsSafeRelativePath(folder) || !assets->DirExists(folder))
+    if (!assets || !assets->DirExists(folder))
         return false;
     std::unique_ptr<CMemoryStream> stream = assets->Open(folder + u"/level.xml");
     pugi::xml_document document;
@@ -182,10 +193,7 @@ bool CLevelMan::LoadLevel(const std::string& iFolder, const std::string& iStartL
     if (assets->DirExists(scriptFolder))
         for (CApplication::CScript& script : mScripts)
         {
-            std::u16string name = ToWide(script.name);
-            if (IsSafeRelativePath(name))
-                if (std::unique_ptr<CMemoryStream> text = assets->Open(scriptFolder + name))
-                    script.text.assign(reinterpret_cast<const char*>(text->GetData()), text->GetSize());
+            CPack::LoadScriptText(*assets, scriptFolder, script);
             ++mProgressCurrent;
             DrawLoaderScreen();
         }
@@ -311,21 +319,13 @@ bool CLevelMan::ReadLevel(const pugi::xml_node& root)
         DrawLoaderScreen();
     }
 
-    for (pugi::xml_node child = scripts.first_child(); child; child = child.next_sibling())
-    {
-        if (child.type() != pugi::node_element)
-            continue;
-        std::string name = child.attribute("name").value();
-        if (!name.empty())
-            mScripts.push_back({name, std::string()});
-    }
+    CPack::ReadScriptList(scripts, kModule, mScripts);
     return true;
 }
 
 bool CLevelMan::LoadLocationPack(const std::string& iName)
 {
-    if (iName.empty())
-        return false;
+    // The pack refuses a name that is not a single safe one (the empty name included).
     auto pack = std::make_unique<CLocationPack>();
     if (!pack->LoadFromFolder("Locations/" + iName))
         return false;
@@ -507,6 +507,13 @@ void CLevelMan::OnObjectsRemoved(CRegistry&, const std::vector<CRegistryEntry>&)
 {
     mInputTargets.Reset();
     mUpdateList.clear();
+}
+
+void CLevelMan::OnLocaleChanged()
+{
+    for (const auto& pack : mLocationPacks)
+        if (CGameObject* root = pack->GetRoot())
+            root->OnLocaleChanged();
 }
 
 void CLevelMan::OnPackDestroyed(CPack* iPack)

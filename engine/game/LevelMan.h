@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "app/Application.h"
-#include "app/Singleton.h"
 #include "core/Registry.h"
 #include "core/Serializable.h"
+#include "core/Singleton.h"
 #include "game/PackListener.h"
 #include "input/InputHandler.h"
 #include "input/InputTargets.h"
+#include "text/LocaleManListener.h"
 
 namespace Engine
 {
@@ -23,6 +24,7 @@ namespace Engine
 class CGameObject;
 class CGUIPack;
 class CLoaderScreen;
+class CLocaleMan;
 class CLocationPack;
 class CPack;
 
@@ -30,7 +32,8 @@ class CLevelMan : public CSingletonOf<CLevelMan>,
                   public IInputHandler,
                   public ISerializable,
                   public IPackListener,
-                  public IRegistryListener
+                  public IRegistryListener,
+                  public ILocaleManListener
 {
 public:
     CLevelMan();
@@ -38,8 +41,9 @@ public:
     CLevelMan(const CLevelMan&) = delete;
     CLevelMan& operator=(const CLevelMan&) = delete;
 
-    // Loads the level in that assets folder; a non-empty start location replaces the level's own.
-    // False, with nothing changed, when the folder or its level.xml cannot be read.
+    // Loads the level in that assets folder ("Levels/<name>", the name a single safe name); a non-empty
+    // start location replaces the level's own. False, with nothing changed, when the folder or its
+    // level.xml cannot be read.
     bool LoadLevel(const std::string& iFolder, const std::string& iStartLocation);
     // Loads "Locations/<name>" outside a level, replacing a pack registered under that name.
     bool LoadLocationPack(const std::string& iName);
@@ -83,6 +87,8 @@ public:
     void OnObjectRemoved(CRegistry& iRegistry, CRegistryObject& iObject) override;
     void OnObjectsAdded(CRegistry&, const std::vector<CRegistryEntry>&) override {}
     void OnObjectsRemoved(CRegistry& iRegistry, const std::vector<CRegistryEntry>& iEntries) override;
+    // Every loaded location refreshes its localised texts, fonts and textures.
+    void OnLocaleChanged() override;
 
     CLocationPack* FindPackByName(const std::string& iName) const;
     CLocationPack* GetCurrentPack() const { return mCurrentPack; }
@@ -137,6 +143,8 @@ private:
     CInputTargets mInputTargets;
     // Counts resets, so a load that a script replaced by another one stops where it is.
     uint64_t mGeneration = 0;
+    // The locale manager this one listens to, while both live.
+    CLocaleMan* mLocaleMan = nullptr;
 };
 
 } // namespace Engine

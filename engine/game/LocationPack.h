@@ -16,6 +16,8 @@ public:
 
 protected:
     const char* GetDescriptionName() const override { return "location.xml"; }
+    const char* GetTopFolder() const override { return "Locations"; }
+    const char* GetKindName() const override { return "location pack"; }
     std::unique_ptr<CGameObject> ReadRoot(const pugi::xml_node& iRoot) override;
 };
 

@@ -16,6 +16,13 @@
 namespace Engine
 {
 
+namespace
+{
+
+const char* const kModule = "Pack";
+
+} // namespace
+
 CPack::CPack() = default;
 
 CPack::~CPack()
@@ -31,6 +38,8 @@ CPack::~CPack()
 void CPack::SetRoot(std::unique_ptr<CGameObject> iRoot)
 {
     mRoot = std::move(iRoot);
+    if (mRoot)
+        mRoot->SetOwnedRoot(true);
 }
 
 void CPack::DropRoot()
@@ -69,7 +78,7 @@ bool CPack::Deserialize(CStream& iStream)
     std::unique_ptr<CGameObject> root = CreateObjectByKind(static_cast<int32_t>(kind), "");
     if (!root || !DeserializeObject(*root, iStream))
         return false;
-    mRoot = std::move(root);
+    SetRoot(std::move(root));
     return true;
 }
 
@@ -126,12 +135,37 @@ bool CPack::ReadRootElement(CGameObject& iRoot, const pugi::xml_node& iElement, 
     return read;
 }
 
+void CPack::ReadScriptList(const pugi::xml_node& iList, const char* iModule,
+                           std::vector<CApplication::CScript>& ioScripts)
+{
+    for (pugi::xml_node script = iList.first_child(); script; script = script.next_sibling())
+    {
+        if (script.type() != pugi::node_element)
+            continue;
+        std::string name = script.attribute("name").value();
+        if (!name.empty() && CheckSafeName(name, "script", iModule))
+            ioScripts.push_back({name, std::string()});
+    }
+}
+
+void CPack::LoadScriptText(CSource& iSource, const std::u16string& iFolder, CApplication::CScript& ioScript)
+{
+    // Lists are checked as they are read; a script put in by code is checked here all the same.
+    if (!IsSafeName(ToWide(ioScript.name)))
+        return;
+    if (std::unique_ptr<CMemoryStream> text = iSource.Open(iFolder + ToWide(ioScript.name)))
+        ioScript.text.assign(reinterpret_cast<const char*>(text->GetData()), text->GetSize());
+}
+
 bool CPack::LoadFromFolder(const std::string& iFolder)
 {
+    // Names reach here from descriptions and scripts: nothing but one folder below the kind's own is
+    // ever opened.
+    if (!CheckSafeSubfolder(iFolder, GetTopFolder(), GetKindName(), kModule))
+        return false;
     CSource* assets = CStore::Instance() ? CStore::Instance()->GetAssetsSource() : nullptr;
     std::u16string folder = ToWide(iFolder);
-    // Names reach here from scripts: nothing outside the assets root is ever opened.
-    if (!assets || !IsSafeRelativePath(folder) || !assets->DirExists(folder))
+    if (!assets || !assets->DirExists(folder))
         return false;
     std::unique_ptr<CMemoryStream> stream = assets->Open(folder + u"/" + ToWide(GetDescriptionName()));
     pugi::xml_document document;
@@ -140,27 +174,13 @@ bool CPack::LoadFromFolder(const std::string& iFolder)
     DropRoot();
     mScripts.clear();
     pugi::xml_node root = document.document_element();
-    mRoot = ReadRoot(root);
+    SetRoot(ReadRoot(root));
 
-    if (pugi::xml_node scripts = root.child("SCRIPTS"))
-        for (pugi::xml_node script = scripts.first_child(); script; script = script.next_sibling())
-        {
-            if (script.type() != pugi::node_element)
-                continue;
-            std::string name = script.attribute("name").value();
-            if (!name.empty())
-                mScripts.push_back({name, std::string()});
-        }
+    ReadScriptList(root.child("SCRIPTS"), kModule, mScripts);
     const std::u16string scriptFolder = folder + u"/Scripts/";
     if (mRoot && assets->DirExists(scriptFolder))
         for (CApplication::CScript& script : mScripts)
-        {
-            std::u16string name = ToWide(script.name);
-            if (!IsSafeRelativePath(name))
-                continue;
-            if (std::unique_ptr<CMemoryStream> text = assets->Open(scriptFolder + name))
-                script.text.assign(reinterpret_cast<const char*>(text->GetData()), text->GetSize());
-        }
+            LoadScriptText(*assets, scriptFolder, script);
     return mRoot != nullptr;
 }
 

@@ -15,6 +15,7 @@ namespace Engine
 {
 
 class CGameObject;
+class CSource;
 class IPackListener;
 
 class CPack : public CRegistryObject
@@ -38,10 +39,21 @@ public:
     // Runs the root's on_load text.
     virtual bool Load();
 
-    // Reads the pack's description and scripts from an assets folder; true when a root was made.
+    // The script files a description lists (the "name" of each child of its "SCRIPTS" element), appended
+    // as (name, empty text). A script is named by one file name ("main.lua"), never by a path: children
+    // without a name are skipped, any other name is refused with a panic from iModule and left out.
+    static void ReadScriptList(const pugi::xml_node& iList, const char* iModule,
+                               std::vector<CApplication::CScript>& ioScripts);
+    // Sets the script's text to the bytes of iFolder + its name; a missing file leaves the text as it is.
+    static void LoadScriptText(CSource& iSource, const std::u16string& iFolder,
+                               CApplication::CScript& ioScript);
+
+    // Reads the pack's description and scripts from an assets folder, which must be the kind's top folder
+    // and one safe name ("Locations/hall"); true when a root was made.
     bool LoadFromFolder(const std::string& iFolder);
 
     CGameObject* GetRoot() const { return mRoot.get(); }
+    // The root is marked as owned here, so it can never be given a parent as well.
     void SetRoot(std::unique_ptr<CGameObject> iRoot);
     IPackListener* GetListener() const { return mListener; }
     void SetListener(IPackListener* iListener) { mListener = iListener; }
@@ -50,6 +62,10 @@ public:
 protected:
     // The description file inside the folder ("location.xml", "gui.xml").
     virtual const char* GetDescriptionName() const { return ""; }
+    // The assets folder that holds the packs of this kind ("Locations", "GUI") and the kind's name in
+    // messages.
+    virtual const char* GetTopFolder() const { return ""; }
+    virtual const char* GetKindName() const { return "pack"; }
     // Makes the root from the description's root element; null when there is none or it fails.
     virtual std::unique_ptr<CGameObject> ReadRoot(const pugi::xml_node&) { return nullptr; }
     // Reads a root element with the resource manager's loading flags set as the element asks.

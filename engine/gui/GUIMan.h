@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Singleton.h"
+#include "core/Singleton.h"
 #include "core/Registry.h"
 #include "input/InputHandler.h"
 #include "input/InputTargets.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "app/InputEvent.h"
-#include "app/Singleton.h"
+#include "core/Singleton.h"
 
 namespace Engine
 {

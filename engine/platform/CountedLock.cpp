@@ -1,6 +1,6 @@
 #include "platform/CountedLock.h"
 
-#include "app/Panic.h"
+#include "core/Panic.h"
 
 namespace Engine
 {

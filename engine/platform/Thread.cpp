@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "app/Panic.h"
+#include "core/Panic.h"
 
 namespace Engine
 {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "app/ConfigMan.h"
-#include "app/Panic.h"
+#include "core/Panic.h"
 #include "platform/Screen.h"
 #include "platform/Window.h"
 #include "platform/gl/RenderDeviceGL.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Singleton.h"
+#include "core/Singleton.h"
 #include "core/Matrix3.h"
 #include "core/RGBA.h"
 #include "core/Vector2.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/Format.h"
-#include "app/Panic.h"
+#include "core/Format.h"
+#include "core/Panic.h"
 #include "platform/TextConversion.h"
 #include "render/RenderTexture.h"
 #include "resources/AtlasLoadBackgroundTask.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/Format.h"
+#include "core/Format.h"
 #include "resources/Bitmap.h"
 #include "resources/PictureLoader.h"
 #include "storage/BindableMemoryStream.h"

@@ -11,7 +11,7 @@
 #include <mutex>
 #include <vector>
 
-#include "app/Singleton.h"
+#include "core/Singleton.h"
 #include "platform/CountedLock.h"
 #include "platform/Thread.h"
 #include "resources/BackgroundTask.h"

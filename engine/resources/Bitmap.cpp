@@ -5,7 +5,7 @@
 #include <limits>
 #include <new>
 
-#include "app/Panic.h"
+#include "core/Panic.h"
 
 namespace Engine
 {

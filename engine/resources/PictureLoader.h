@@ -6,13 +6,14 @@
 #include <memory>
 #include <string>
 
-#include "app/Singleton.h"
+#include "core/Singleton.h"
 
 namespace Engine
 {
 
 class CBitmap;
 class CMemoryStream;
+class IPictureCodec;
 
 class CPictureLoader : public CSingletonOf<CPictureLoader>
 {
@@ -42,6 +43,14 @@ public:
     std::unique_ptr<CMemoryStream> SavePicture(const CBitmap& iBitmap, PictureType iType) const;
     // Writes iBitmap as a PNG file at iPath (a narrow UTF-8 path); false when it could not be written.
     bool SavePng(const CBitmap& iBitmap, const std::string& iPath) const;
+
+private:
+    // The codec whose signature the stream's bytes carry, or none.
+    const IPictureCodec* Identify(const CMemoryStream& iStream) const;
+    const IPictureCodec& GetCodec(PictureType iType) const;
+
+    // In the order files are recognised: TGA, which has no signature, comes last.
+    std::unique_ptr<IPictureCodec> mCodecs[4];
 };
 
 } // namespace Engine

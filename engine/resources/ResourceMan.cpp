@@ -4,13 +4,14 @@
 #include <cstdio>
 
 #include "app/ConfigMan.h"
-#include "app/Panic.h"
+#include "core/Panic.h"
 #include "app/TimeMan.h"
 #include "core/XmlAttribute.h"
 #include "resources/AtlasRegistry.h"
 #include "resources/TextureRegistry.h"
 #include "storage/Source.h"
 #include "storage/Store.h"
+#include "text/FontRegistry.h"
 #include "text/LocaleMan.h"
 
 namespace Engine
@@ -40,6 +41,7 @@ CResourceMan::RegistryFactories CResourceMan::GetStandardRegistries()
     RegistryFactories factories{};
     factories[AtlasRegistry] = [] { return std::make_unique<CAtlasRegistry>(); };
     factories[TextureRegistry] = [] { return std::make_unique<CTextureRegistry>(); };
+    factories[FontRegistry] = [] { return std::make_unique<CFontRegistry>(); };
     return factories;
 }
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Singleton.h"
+#include "core/Singleton.h"
 #include "resources/Resource.h"
 #include "resources/ResourceListener.h"
 #include "resources/ResourceRegistry.h"

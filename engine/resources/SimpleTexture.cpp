@@ -1,7 +1,7 @@
 #include "resources/SimpleTexture.h"
 
-#include "app/Format.h"
-#include "app/Panic.h"
+#include "core/Format.h"
+#include "core/Panic.h"
 #include "platform/TextConversion.h"
 #include "render/RenderTexture.h"
 #include "resources/Bitmap.h"

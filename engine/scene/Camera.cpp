@@ -53,10 +53,22 @@ void CCamera::UpdateWorldTransform()
     Apply();
 }
 
+namespace
+{
+
+// A view narrower than one world unit, or one that is not a number, would give a projection that cannot
+// be inverted (or is not finite): mouse picking and drawing would fall apart, so it is taken as 1.
+float ValidViewExtent(float iExtent)
+{
+    return std::isfinite(iExtent) && iExtent >= 1.0f ? iExtent : 1.0f;
+}
+
+} // namespace
+
 void CCamera::SetViewSize(float iWidth, float iHeight)
 {
-    mViewSize = CVector2(iWidth, iHeight);
-    mProjection = CMatrix3::Scale(2.0f / iWidth, 2.0f / iHeight);
+    mViewSize = CVector2(ValidViewExtent(iWidth), ValidViewExtent(iHeight));
+    mProjection = CMatrix3::Scale(2.0f / mViewSize.x, 2.0f / mViewSize.y);
     Apply();
 }
 

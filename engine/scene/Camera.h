@@ -17,10 +17,13 @@ public:
     explicit CCamera(const std::string& iName = std::string());
 
     const char* GetTypeName() const override { return "CAMERA"; }
+    // Never hit by shape: only box_boundary makes the camera hittable.
+    bool IsPointInside(const CVector2&) override { return false; }
 
     // Recomputes the combined matrices and hands the pixel-snapped projection to the renderer.
     void Apply();
     void UpdateWorldTransform() override;
+    // A width or height below 1, or not finite, counts as 1.
     void SetViewSize(float iWidth, float iHeight);
     // Zoom z is kept as scale 1/z; z below 0.01 counts as 0.01.
     void SetZoom(float iZoom);

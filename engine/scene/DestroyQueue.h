@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/Singleton.h"
+#include "core/Singleton.h"
 
 namespace Engine
 {

@@ -18,6 +18,13 @@
 namespace Engine
 {
 
+namespace
+{
+// Nesting of object records read from a saved state; scenes are a few levels deep.
+constexpr int kMaxReadDepth = 256;
+thread_local int tReadDepth = 0;
+} // namespace
+
 CGameObject::CGameObject(const std::string& iName)
     : mName("name", iName, ""), mPosition("position", CVector2(0.0f, 0.0f), CVector2(0.0f, 0.0f)),
       mAngle("angle", 0.0f, 0.0f), mScale("scale", CVector2(1.0f, 1.0f), CVector2(1.0f, 1.0f)),
@@ -169,6 +176,10 @@ bool CGameObject::AttachKeepingWorld(CGameObject* iChild)
 {
     if (!iChild || iChild->mParent == this || iChild == this || IsDescendantOf(iChild))
         return false;
+    // Everything is checked and computed before the child leaves its parent: a move that cannot
+    // complete leaves it where it was, drawn and reachable.
+    if (!mChildren.CanTake(iChild))
+        return false;
     // Under a collapsed (zero-scale) parent no position maps back to the same place on screen.
     CMatrix3 inverse = mWorldMatrix;
     if (!inverse.Invert())
@@ -179,12 +190,6 @@ bool CGameObject::AttachKeepingWorld(CGameObject* iChild)
     float angle = iChild->GetAngle();
     CVector2 direction(std::cos(angle) * oldParent.m[0][0] + std::sin(angle) * oldParent.m[1][0],
                        std::cos(angle) * oldParent.m[0][1] + std::sin(angle) * oldParent.m[1][1]);
-
-    if (iChild->mParent && !iChild->mParent->mChildren.Remove(iChild))
-        return false;
-    if (!mChildren.Add(iChild))
-        return false;
-
     CVector2 position = inverse.Transform(world);
     CVector2 newDirection(direction.x * inverse.m[0][0] + direction.y * inverse.m[1][0],
                           direction.x * inverse.m[0][1] + direction.y * inverse.m[1][1]);
@@ -192,6 +197,13 @@ bool CGameObject::AttachKeepingWorld(CGameObject* iChild)
     float newAngle = angle;
     if (std::hypot(newDirection.x, newDirection.y) > 0.0f)
         newAngle = std::atan2(newDirection.y, newDirection.x);
+    if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(newAngle))
+        return false;
+
+    if (iChild->mParent && !iChild->mParent->mChildren.Remove(iChild))
+        return false;
+    if (!mChildren.Add(iChild))
+        return false;
     iChild->mPosition.SetValue(position);
     iChild->mAngle.SetValue(newAngle);
     return true;
@@ -463,6 +475,15 @@ bool CGameObject::Serialize(CStream& iStream)
 
 bool CGameObject::Deserialize(CStream& iStream)
 {
+    // Children are read recursively: a saved tree nested deeper than any scene is refused before
+    // it can exhaust the stack.
+    struct CDepth
+    {
+        CDepth() { ++tReadDepth; }
+        ~CDepth() { --tReadDepth; }
+    } depth;
+    if (tReadDepth > kMaxReadDepth)
+        return false;
     uint32_t kind;
     if (!iStream.ReadValue(kind) || kind != static_cast<uint32_t>(mKind))
         return false;

@@ -58,7 +58,8 @@ public:
     // Every object of this subtree under the point, appended back to front.
     virtual void CollectHits(const CVector2& iPoint, std::vector<CGameObject*>& ioHits);
     // Makes iChild a child of this object without moving it on screen. Refused for null, the current
-    // parent, itself, a descendant, and when this object's world matrix cannot be inverted.
+    // parent, itself, a descendant, the root of a pack, a child whose name a child of this object has, and
+    // when this object's world matrix cannot be inverted; a refused child stays where it was.
     virtual bool AttachKeepingWorld(CGameObject* iChild);
 
     // Per frame: the on_update text (run as written), then the attached animations.
@@ -133,6 +134,10 @@ public:
     uint32_t GetClassFlags() const { return mClassFlags; }
     bool IsOfClass(uint32_t iMask) const { return (mClassFlags & iMask) != 0; }
     bool IsDestroyNotified() const { return mDestroyNotified; }
+    // Set while something other than a parent (a pack) owns the object as the root of its tree: such an
+    // object is never given a parent, so it cannot be freed by two owners.
+    void SetOwnedRoot(bool iOwned) { mOwnedRoot = iOwned; }
+    bool IsOwnedRoot() const { return mOwnedRoot; }
     CGameObject* GetParent() const { return mParent; }
     CGameObjectCollection& GetChildren() { return mChildren; }
     const CGameObjectCollection& GetChildren() const { return mChildren; }
@@ -212,6 +217,7 @@ private:
     static inline IGameCursorLookup* sCursorLookup = nullptr;
 
     bool mDestroyNotified = false;
+    bool mOwnedRoot = false;
     CPropertySet mProperties;
     CMatrix3 mLocalMatrix;
     CMatrix3 mParentWorldMatrix;

@@ -1,22 +1,27 @@
 #include "scene/GameObjectCollection.h"
 
-#include "app/Format.h"
-#include "app/Panic.h"
 #include "core/Crc32.h"
+#include "core/Format.h"
+#include "core/Panic.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectCollectionListener.h"
 
 namespace Engine
 {
 
+bool CGameObjectCollection::CanTake(const CGameObject* iObject) const
+{
+    // A pack's root is owned by its pack: under a parent it would be freed twice.
+    return iObject && !iObject->IsOwnedRoot() && !Contains(iObject) && !IsNameUsed(iObject->GetName());
+}
+
 bool CGameObjectCollection::Add(CGameObject* iObject)
 {
-    if (!iObject || Contains(iObject))
+    // An object still under another parent would end up with two owners.
+    if (!CanTake(iObject) || iObject->GetParent())
         return false;
     const std::string& name = iObject->GetName();
     uint32_t crc = Crc32(name);
-    if (mByName.count(crc))
-        return false;
     auto position = mOrder.insert(mOrder.end(), iObject);
     mByObject[iObject] = CEntry{name, position};
     mByName[crc] = iObject;

@@ -24,8 +24,11 @@ public:
     CGameObjectCollection(const CGameObjectCollection&) = delete;
     CGameObjectCollection& operator=(const CGameObjectCollection&) = delete;
 
-    // Appends at the front-most place; false for null, a member, or a name whose CRC a sibling has.
+    // Appends at the front-most place; false for null, a member, an object that still has a parent, the
+    // root of a pack, or a name whose CRC a sibling has.
     bool Add(CGameObject* iObject);
+    // Whether Add would take the object once it is free of its current parent.
+    bool CanTake(const CGameObject* iObject) const;
     bool Remove(CGameObject* iObject);
     // Moves the object to just before iBefore, or to the front when iBefore is null or not a member.
     bool MoveBefore(CGameObject* iObject, CGameObject* iBefore);

@@ -22,6 +22,9 @@ public:
     const char* GetTypeName() const override { return "LOCATION"; }
     // Refuses an element with any child other than "LAYER".
     bool ReadXml(const pugi::xml_node& iElement) override;
+    // Never hit by shape: its box is the whole screen, which would swallow every click on empty space.
+    // Only box_boundary makes it hittable.
+    bool IsPointInside(const CVector2&) override { return false; }
     void PreloadResources(bool iDeferred) override;
     void OnLocaleChanged() override;
     void OnLoaded() override;

@@ -1,5 +1,6 @@
 #include "scene/Sprite.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "render/Renderer.h"
@@ -13,15 +14,22 @@ namespace
 // The texel index along one axis for a texture coordinate. Inside 0..1 the coordinate is clamped onto
 // the texture (1 is the far edge of the last texel, not the first again); rectangles reaching outside
 // are drawn repeating, so there it wraps.
+// The coordinate comes from a texture rectangle that descriptions and scripts set freely: it may be huge,
+// infinite or NaN, so it is brought into range before it becomes an integer.
 int32_t TexelIndex(float iCoordinate, int32_t iSize, bool iRepeats)
 {
-    int32_t index = static_cast<int32_t>(std::floor(static_cast<double>(iCoordinate) * iSize));
+    double position = std::floor(static_cast<double>(iCoordinate) * iSize);
+    if (std::isnan(position))
+        return 0;
     if (iRepeats)
     {
-        index %= iSize;
-        return index < 0 ? index + iSize : index;
+        if (!std::isfinite(position))
+            return 0;
+        position = std::fmod(position, static_cast<double>(iSize));
+        if (position < 0.0)
+            position += iSize;
     }
-    return index < 0 ? 0 : index >= iSize ? iSize - 1 : index;
+    return static_cast<int32_t>(std::clamp(position, 0.0, static_cast<double>(iSize - 1)));
 }
 
 bool Outside(float iValue)

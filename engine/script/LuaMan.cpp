@@ -6,11 +6,12 @@
 #include <lua.hpp>
 
 #include "Persist.h"
-#include "app/Format.h"
-#include "app/Panic.h"
 #include "app/TimeMan.h"
+#include "core/Format.h"
+#include "core/Panic.h"
 #include "script/ObjectLib.h"
 #include "script/QuoteLuaString.h"
+#include "storage/PathUtils.h"
 
 namespace Engine
 {
@@ -287,7 +288,8 @@ bool CLuaMan::RunScripts(const std::vector<CApplication::CScript>& iScripts)
     const int top = lua_gettop(L);
     for (const CApplication::CScript& script : iScripts)
     {
-        if (script.text.empty())
+        // Every list of scripts comes through here: one named by a path is not run, wherever it came from.
+        if (!CheckSafeName(script.name, "script", kModule) || script.text.empty())
             continue;
         // Text only: a script is source, never bytecode.
         int status = luaL_loadbufferx(L, script.text.data(), script.text.size(), script.text.c_str(), "t");

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/Application.h"
-#include "app/Singleton.h"
 #include "core/Serializable.h"
+#include "core/Singleton.h"
 #include "script/ChunkCache.h"
 
 struct lua_State;
@@ -49,7 +49,8 @@ public:
     // A fresh state with the standard and engine libraries, the constants and the permanents table.
     bool Init() override;
 
-    // Runs script files in order; stops at the first that fails to compile or run.
+    // Runs script files in order; stops at the first that fails to compile or run. A script whose name is
+    // not a single file name is refused with a panic and skipped.
     bool RunScripts(const std::vector<CApplication::CScript>& iScripts);
     // Compiles and runs a handler text (up to its first zero byte); an empty text succeeds untouched.
     bool Execute(const std::string& iCode);

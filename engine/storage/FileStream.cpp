@@ -1,6 +1,6 @@
 #include "storage/FileStream.h"
 
-#include "app/Panic.h"
+#include "core/Panic.h"
 
 namespace Engine
 {

@@ -1,6 +1,6 @@
 #include "storage/FileSystemSource.h"
 
-#include "app/Panic.h"
+#include "core/Panic.h"
 #include "platform/TextConversion.h"
 #include "storage/FileStream.h"
 #include "storage/PathUtils.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "app/Panic.h"
+#include "core/Panic.h"
 
 namespace Engine
 {

@@ -1,5 +1,8 @@
 #include "storage/PathUtils.h"
 
+#include "core/Format.h"
+#include "core/Panic.h"
+#include "platform/TextConversion.h"
 #include "storage/Source.h"
 
 namespace Engine
@@ -33,8 +36,8 @@ std::u16string GetFileExtension(std::u16string_view iName)
     return std::u16string(iName.substr(dot + 1));
 }
 
-bool ListFilesWithExtensions(const std::u16string& iExtensions, CSource& iSource, const std::u16string& iDirectory,
-                             std::vector<std::u16string>& oNames)
+bool ListFilesWithExtensions(const std::u16string& iExtensions, CSource& iSource,
+                             const std::u16string& iDirectory, std::vector<std::u16string>& oNames)
 {
     oNames.clear();
     std::vector<std::u16string> extensions;
@@ -92,6 +95,44 @@ bool IsSafeName(std::u16string_view iName)
 {
     return !iName.empty() && iName != u"." && iName.find(u'/') == std::u16string_view::npos &&
            IsSafeRelativePath(iName);
+}
+
+namespace
+{
+
+void ReportRefusedName(std::string_view iName, const char* iWhat, const char* iModule)
+{
+    // The report is one line: control characters in the name are shown as escapes.
+    std::string shown;
+    for (char c : iName)
+    {
+        unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            shown += Format("\\x%02X", unsigned(byte));
+        else
+            shown += c;
+    }
+    Panic(Format("Refused %s name \"%s\": a single name is expected, not a path", iWhat, shown.c_str()),
+          iModule, __LINE__);
+}
+
+} // namespace
+
+bool CheckSafeName(std::string_view iName, const char* iWhat, const char* iModule)
+{
+    if (IsSafeName(ToWide(iName)))
+        return true;
+    ReportRefusedName(iName, iWhat, iModule);
+    return false;
+}
+
+bool CheckSafeSubfolder(std::string_view iFolder, std::string_view iTop, const char* iWhat,
+                        const char* iModule)
+{
+    if (iFolder.size() > iTop.size() && iFolder.substr(0, iTop.size()) == iTop && iFolder[iTop.size()] == '/')
+        return CheckSafeName(iFolder.substr(iTop.size() + 1), iWhat, iModule);
+    ReportRefusedName(iFolder, iWhat, iModule);
+    return false;
 }
 
 } // namespace Engine

@@ -4,7 +4,7 @@
 
 #include "app/Application.h"
 #include "app/ConfigMan.h"
-#include "app/Panic.h"
+#include "core/Panic.h"
 #include "platform/FileSystem.h"
 #include "storage/PathUtils.h"
 #include "storage/ZipSource.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Singleton.h"
+#include "core/Singleton.h"
 #include "storage/FileSystemSource.h"
 
 namespace Engine

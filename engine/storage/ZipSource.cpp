@@ -5,8 +5,8 @@
 #include <climits>
 #include <zlib.h>
 
-#include "app/Format.h"
-#include "app/Panic.h"
+#include "core/Format.h"
+#include "core/Panic.h"
 #include "core/Crc32.h"
 #include "platform/FileSystem.h"
 #include "platform/TextConversion.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Singleton.h"
+#include "core/Singleton.h"
 #include "text/LocaleManListener.h"
 
 namespace Engine

@@ -1,7 +1,7 @@
 #include "text/LocaleTable.h"
 
-#include "app/Format.h"
-#include "app/Panic.h"
+#include "core/Format.h"
+#include "core/Panic.h"
 #include "core/Crc32.h"
 #include "platform/TextConversion.h"
 #include "text/SpreadsheetReader.h"

@@ -41,6 +41,11 @@ void CTextMan::LoadTables()
     else
         mLocaleTable.Clear();
 
+    CStore* store = CStore::Instance();
+    CSource* assets = store ? store->GetAssetsSource() : nullptr;
+    std::unique_ptr<CMemoryStream> styles = assets ? assets->Open(u"Text/TextStyles.xml") : nullptr;
+    mTextStyles.Load(styles.get());
+
     if (std::unique_ptr<CMemoryStream> credits = OpenLocalized(u"credits.xml"))
         mCredits.Load(credits.get());
     else

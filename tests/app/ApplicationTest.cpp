@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
+#include <thread>
 
 #include "app/CommandLine.h"
 #include "app/ConfigMan.h"
-#include "app/Format.h"
+#include "core/Format.h"
 #include "app/TimeMan.h"
 #include "input/Input.h"
 #include "platform/TextConversion.h"
@@ -68,6 +69,49 @@ TEST(CommandLine, OptionsTable)
     }
     const char* help[] = {"q", "--help"};
     EXPECT_TRUE(CCommandLine::Parse(2, help).help);
+}
+
+TEST(Application, PanicFromAWorkerShowsItsBoxOnTheMainThreadAtTheNextFrame)
+{
+    CAppFixture app;
+    app.application->SetQueueDefaultTasks(false);
+    ASSERT_TRUE(app.Init());
+    std::vector<std::pair<std::string, std::thread::id>> shown;
+    SetPanicBox([&](const std::string& iText, const std::string& iCaption) {
+        shown.emplace_back(iText + " / " + iCaption, std::this_thread::get_id());
+    });
+    std::thread worker([] { Panic("Damaged atlas a.atlas: cut", "Atlas", 7); });
+    worker.join();
+    EXPECT_TRUE(shown.empty()) << "never shown from the worker";
+    app.application->Frame();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, "Damaged atlas a.atlas: cut / Panic. File: Atlas line: 7");
+    EXPECT_EQ(shown[0].second, std::this_thread::get_id());
+    app.application->Frame();
+    EXPECT_EQ(shown.size(), 1u) << "shown once";
+    Panic("on the main thread", "Test", 1);
+    EXPECT_EQ(shown.size(), 2u) << "the main thread's own report is shown at once";
+    SetPanicBox(nullptr);
+}
+
+TEST(Application, ScriptListNamesAreSingleNamesNotPaths)
+{
+    CAppFixture app;
+    app.dir.Write("app/Assets/Application/Application.xml",
+                  "<APPLICATION><SCRIPTS><SCRIPT name='../up.lua'/><SCRIPT name='Scripts/ok.lua'/>"
+                  "<SCRIPT name=''/><SCRIPT name='ok.lua'/></SCRIPTS></APPLICATION>");
+    app.dir.Write("app/Assets/Application/Scripts/ok.lua", "x = 1");
+    app.dir.Write("app/Assets/Application/up.lua", "never read");
+    app.dir.Write("app/Assets/Application/Scripts/Scripts/ok.lua", "never read either");
+    Engine::Test::CPanicCapture panics;
+    ASSERT_TRUE(app.Init());
+    ASSERT_EQ(app.application->GetScripts().size(), 1u);
+    EXPECT_EQ(app.application->GetScripts()[0].name, "ok.lua");
+    EXPECT_EQ(app.application->GetScripts()[0].text, "x = 1");
+    EXPECT_EQ(panics.Messages(),
+              (std::vector<std::string>{
+                  "Refused script name \"../up.lua\": a single name is expected, not a path",
+                  "Refused script name \"Scripts/ok.lua\": a single name is expected, not a path"}));
 }
 
 TEST(Format, TruncatesSafely)
@@ -372,6 +416,39 @@ TEST(Application, GameStartedInTheBackgroundStartsPaused)
     app.application->Run();
     EXPECT_TRUE(CTimeMan::Instance()->IsActualPaused());
     EXPECT_FALSE(app.application->IsActive());
+}
+
+TEST(Application, StartUpFocusRunsPauseHooksOnlyAfterOnLoad)
+{
+    // Without logos the logo task ends in the second pass, where the main task starts.
+    struct Case
+    {
+        const char* what;
+        int focusedFromPump; // the window has the focus once this many passes have pumped
+        bool paused;
+        std::vector<std::string> hooks;
+    } cases[] = {
+        {"focused from the start", 0, false, {"load"}},
+        {"focus arrives before the game starts", 2, false, {"load"}},
+        {"focus arrives after the game started", 3, false, {"load", "paused", "activated", "paused", "activated"}},
+        {"never focused", 1000, true, {"load", "paused", "activated"}},
+    };
+    for (const Case& c : cases)
+    {
+        CAppFixture app;
+        ASSERT_TRUE(app.Init());
+        app.application->GetHook("on_load")->StoreValue("load");
+        app.application->GetHook("on_paused")->StoreValue("paused");
+        app.application->GetHook("on_activated")->StoreValue("activated");
+        Engine::Test::CFakePlatform* platform = app.platform;
+        int from = c.focusedFromPump;
+        platform->foregroundSource = [platform, from] { return platform->pumps >= from; };
+        app.application->SetFrameLimit(5);
+        app.application->Run();
+        EXPECT_EQ(app.hooks, c.hooks) << c.what;
+        EXPECT_EQ(CTimeMan::Instance()->IsActualPaused(), c.paused) << c.what;
+        EXPECT_EQ(app.application->IsActive(), !c.paused) << c.what;
+    }
 }
 
 TEST(Application, TaskStackRunsTasksInTurn)

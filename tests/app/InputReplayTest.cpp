@@ -87,6 +87,14 @@ TEST(InputReplay, MalformedLinesNameFileAndLine)
         EXPECT_EQ(error, c.error);
         EXPECT_EQ(replay.GetLastFrame(), 0u) << "a failed file plays nothing";
     }
+    // Lines of nothing but white space of any kind are blank, not a frame without a number.
+    for (const char* blank : {"\v", "\f", "\r\r", " \v\t\f ", "\v# note"})
+    {
+        CInputReplay replay;
+        std::string error;
+        EXPECT_TRUE(replay.Parse(std::string(blank) + "\n2 move 1 2\n", "in.txt", platform, error)) << error;
+        EXPECT_EQ(replay.GetLastFrame(), 2u);
+    }
     CInputReplay missing;
     std::string error;
     EXPECT_FALSE(missing.Load("/nonexistent-dir/in.txt", platform, error));

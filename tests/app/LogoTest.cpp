@@ -7,6 +7,8 @@
 #include "resources/PictureLoader.h"
 #include "platform/TextConversion.h"
 #include "storage/FileSystemSource.h"
+#include "render/FakeRenderDevice.h"
+#include "support/PanicCapture.h"
 
 using namespace Engine;
 
@@ -94,6 +96,27 @@ TEST(LogoPlayer, LoadsPngAndJpgInCodeUnitOrder)
     CFileSystemSource none(ToWide(empty.Path()));
     CLogoPlayer nothing(2.0f, 0.5f);
     EXPECT_FALSE(nothing.LoadLogos(none));
+    CPictureLoader::SetInstance(nullptr);
+}
+
+TEST(LogoPlayer, PictureLargerThanTheDeviceTakesIsRefusedLikeATexture)
+{
+    Engine::Test::CTempDir dir;
+    CPictureLoader loader;
+    CPictureLoader::SetInstance(&loader);
+    Engine::Test::CFakeRenderer renderer(1024, 768);
+    ASSERT_TRUE(renderer.Initialised());
+    const int32_t limit = renderer->GetMaxTextureSize();
+    ASSERT_TRUE(loader.SavePng(CBitmap(limit + 1, 1), dir / "01.png"));
+    ASSERT_TRUE(loader.SavePng(CBitmap(limit, 2), dir / "02.png"));
+    CFileSystemSource source(ToWide(dir.Path()));
+    Engine::Test::CPanicCapture panics;
+    CLogoPlayer player(2.0f, 0.5f);
+    EXPECT_TRUE(player.LoadLogos(source));
+    EXPECT_EQ(player.GetLogoCount(), 1u) << "only the picture the device can hold";
+    EXPECT_EQ(panics.Messages(), std::vector<std::string>{"Picture 01.png is " + std::to_string(limit + 1) +
+                                                          " x 1, larger than the largest texture side " +
+                                                          std::to_string(limit)});
     CPictureLoader::SetInstance(nullptr);
 }
 

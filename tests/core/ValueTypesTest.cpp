@@ -115,3 +115,55 @@ TEST(ValueTypes, InvertRoundTripsAndRefusesSingular)
         for (float v : row)
             EXPECT_TRUE(std::isfinite(v));
 }
+
+TEST(ValueTypes, InvertRefusesMatricesWhoseInverseIsNotFinite)
+{
+    struct Case
+    {
+        const char* name;
+        CMatrix3 matrix;
+        bool invertible;
+    };
+    auto scaled = [](float iX, float iY, float iTx, float iTy)
+    {
+        CMatrix3 matrix = CMatrix3::Scale(iX, iY);
+        matrix.PostMultiply(CMatrix3::Translation(iTx, iTy));
+        return matrix;
+    };
+    const Case cases[] = {
+        // The determinant is a tiny subnormal: 1 / det overflows.
+        {"uniform 1e-20", scaled(1e-20f, 1e-20f, 0, 0), false},
+        {"1e-30 by 1e-12", scaled(1e-30f, 1e-12f, 5, 5), false},
+        // The determinant is fine, but the inverse's translation overflows.
+        {"1e-30 far away", scaled(1e-30f, 1, 1e10f, 0), false},
+        {"rotated 1e-22",
+         []
+         {
+             CMatrix3 matrix = CMatrix3::Scale(1e-22f, 1e-22f);
+             matrix.PostMultiply(CMatrix3::Rotation(0.7f));
+             return matrix;
+         }(),
+         false},
+        // Small but with a finite inverse: these stay invertible.
+        {"1e-30 by 1 at the origin", scaled(1e-30f, 1, 0, 0), true},
+        {"1e-3 moved", scaled(1e-3f, 1e-3f, 20, -4), true},
+    };
+    for (const Case& c : cases)
+    {
+        CMatrix3 inverse = c.matrix;
+        EXPECT_EQ(inverse.Invert(), c.invertible) << c.name;
+        if (!c.invertible)
+        {
+            EXPECT_EQ(inverse, c.matrix) << c.name;
+        }
+        for (auto& row : inverse.m)
+            for (float v : row)
+                EXPECT_TRUE(std::isfinite(v)) << c.name;
+    }
+    CMatrix3 small = scaled(1e-3f, 1e-3f, 20, -4);
+    CMatrix3 inverse = small;
+    ASSERT_TRUE(inverse.Invert());
+    CVector2 back = inverse.Transform(small.Transform({300, -50}));
+    EXPECT_NEAR(back.x, 300, 1e-2);
+    EXPECT_NEAR(back.y, -50, 1e-2);
+}

@@ -84,13 +84,16 @@ TEST_F(LevelLoad, StartLocationArgumentAndFailures)
     // A level that cannot be read changes nothing.
     EXPECT_FALSE(mKit.Level().LoadLevel("Levels/none", ""));
     EXPECT_FALSE(mKit.Level().LoadLevel("Levels/../Levels/first", ""));
+    EXPECT_TRUE(
+        mKit.Panics().Has("Refused level name \"../Levels/first\": a single name is expected, not a path"));
     EXPECT_EQ(mKit.Level().GetName(), "first");
     EXPECT_EQ(mKit.Level().GetPackRegistry().GetCount(), 2u);
 
     // An unknown start location leaves no current pack, without a message.
+    const size_t panics = mKit.Panics().Messages().size();
     ASSERT_TRUE(mKit.Level().LoadLevel("Levels/first", "cellar"));
     EXPECT_EQ(mKit.Level().GetCurrentPack(), nullptr);
-    EXPECT_TRUE(mKit.Panics().Messages().empty());
+    EXPECT_EQ(mKit.Panics().Messages().size(), panics);
     // The GUI pack of the level is taken again, not loaded twice.
     EXPECT_EQ(mKit.GUI().GetPackRegistry().GetCount(), 1u);
 

@@ -210,6 +210,45 @@ TEST_F(LevelRouting, AGUIControlOverTheLocationShieldsIt)
     EXPECT_EQ(mKit.Trace(), "hud escape");
 }
 
+TEST_F(LevelRouting, TheLocationsEmptySpaceTakesNoMouseEventsUnlessItsBoxIsAsked)
+{
+    CGameObject* room = mKit.Level().GetObjectRegistry().FindByName<CGameObject>("room");
+    ASSERT_TRUE(room);
+    room->mOnClick.SetValue("note('room click')");
+    room->mOnMouseDown.SetValue("note('room down')");
+    room->mOnMouseUp.SetValue("note('room up')");
+    room->mOnMouseEnter.SetValue("note('room enter')");
+    const std::string underCursor = "note(tostring(object.isUnderCursor(object.getIDByPath('room'))))";
+    CHoverTracker tracker;
+
+    // Nothing but the location (and its layer) lies under (900, 100).
+    Frame(900, 100);
+    tracker.SetHovered(mKit.Level().GetHovered());
+    EXPECT_EQ(mKit.Level().GetHovered(), nullptr);
+    EXPECT_TRUE(mKit.Level().GetTargets().empty());
+    EXPECT_FALSE(mGame->OnMouseDown(2));
+    EXPECT_FALSE(mGame->OnClick(2));
+    mGame->OnMouseUp(2);
+    ASSERT_TRUE(mKit.Lua().Execute(underCursor));
+    EXPECT_EQ(mKit.Trace(), "false");
+
+    // An object on the location is still hit, and only it.
+    Frame(500, 500);
+    EXPECT_EQ(mKit.Level().GetTargets(), (std::vector<CGameObject*>{Object("far")}));
+    tracker.SetHovered(mKit.Level().GetHovered());
+    mKit.Trace();
+
+    // Asked to, the location is hit by its box.
+    room->mBoxBoundary.SetValue(true);
+    Frame(900, 100);
+    tracker.SetHovered(mKit.Level().GetHovered());
+    EXPECT_EQ(mKit.Level().GetHovered(), room);
+    Press();
+    Release();
+    ASSERT_TRUE(mKit.Lua().Execute(underCursor));
+    EXPECT_EQ(mKit.Trace(), "far leave room enter room down room click room up true");
+}
+
 TEST_F(LevelRouting, KeysRunTheLocationTextsAndEmptyOnesAreNotConsumed)
 {
     EXPECT_TRUE(mGame->OnKeyDown(CInput::KeyEnter));

@@ -1,7 +1,12 @@
 #include <atomic>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #include "platform/CountedLock.h"
 #include "platform/TextConversion.h"
@@ -9,6 +14,7 @@
 #include "platform/posix/FileSystemImp.h"
 #include "platform/posix/InstanceLock.h"
 #include "platform/sdl/KeyTableSDL.h"
+#include "platform/sdl/PlatformSDL.h"
 #include "storage/FileSystemSource.h"
 #include "storage/PathUtils.h"
 #include "support/PanicCapture.h"
@@ -244,4 +250,60 @@ TEST(InstanceLock, SecondHolderIsRefused)
     first.reset();
     EXPECT_TRUE(CInstanceLock::Acquire("Quillmere_test"));
     unsetenv("XDG_RUNTIME_DIR");
+}
+
+namespace
+{
+// Children of this process that have ended but were never waited for.
+int CountZombieChildren()
+{
+    int zombies = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc"))
+    {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!stat || !std::getline(stat, line))
+            continue;
+        // "pid (name) state ppid ...": the name may hold spaces, so read after its closing bracket.
+        size_t close = line.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        char state = 0;
+        long parent = 0;
+        if (std::sscanf(line.c_str() + close + 1, " %c %ld", &state, &parent) == 2 && parent == getpid() &&
+            state == 'Z')
+            ++zombies;
+    }
+    return zombies;
+}
+} // namespace
+
+TEST(Platform, OpenLinkPassesOneArgumentAndReapsTheOpener)
+{
+    Engine::Test::CTempDir dir;
+    std::filesystem::path opened = dir / "opened";
+    dir.Write("bin/xdg-open", "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" + opened.string() + ".part\"\nmv \"" +
+                                  opened.string() + ".part\" \"" + opened.string() + "\"\n");
+    std::filesystem::permissions(dir / "bin/xdg-open", std::filesystem::perms::owner_all);
+    const char* oldPath = std::getenv("PATH");
+    std::string savedPath = oldPath ? oldPath : "";
+    setenv("PATH", (dir / "bin" + ":" + savedPath).c_str(), 1);
+
+    auto platform = CPlatformSDL::Create("", true);
+    ASSERT_TRUE(platform);
+    const std::u16string link = u"https://example.invalid/a b;$(touch x)";
+    EXPECT_TRUE(platform->OpenLink(link));
+    setenv("PATH", savedPath.c_str(), 1);
+
+    int zombies = -1;
+    for (int i = 0; i < 300 && (!std::filesystem::exists(opened) || zombies != 0); ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        zombies = CountZombieChildren();
+    }
+    std::ifstream result(opened);
+    std::string text;
+    std::getline(result, text);
+    EXPECT_EQ(text, "1|https://example.invalid/a b;$(touch x)") << "the link is one argument, never shell text";
+    EXPECT_EQ(zombies, 0) << "the ended opener was reaped";
 }

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/Format.h"
+#include "core/Format.h"
 #include "platform/Screen.h"
 #include "platform/Window.h"
 #include "render/RenderDevice.h"

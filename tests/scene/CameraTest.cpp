@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "render/FakeRenderDevice.h"
 #include "scene/Camera.h"
@@ -130,6 +132,67 @@ TEST(CameraState, RecordCarriesTheViewSize)
     ExpectNear(restored.GetPosition(), 5, 6);
     // The view follows the restored position.
     ExpectNear(restored.GetViewProjection().Transform({5, 6}), 0, 0);
+}
+
+TEST(CameraState, ARecordedViewSizeBelowOneOrNotFiniteIsTakenAsOne)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct CCase
+    {
+        CVector2 recorded;
+        CVector2 restored;
+    };
+    const CCase cases[] = {
+        {{0, 0}, {1, 1}},       {{0.5f, 768}, {1, 768}}, {{640, -3}, {640, 1}},
+        {{nan, 480}, {1, 480}}, {{inf, -inf}, {1, 1}},   {{1e-30f, 1}, {1, 1}},
+    };
+    for (const CCase& item : cases)
+    {
+        CCamera camera("cam");
+        camera.SetViewSize(640, 480);
+        camera.mPosition.SetValue({5, 6});
+        CMemoryStream stream;
+        ASSERT_TRUE(SerializeObject(camera, stream));
+        // The record ends with the view size.
+        std::memcpy(stream.GetData() + stream.GetSize() - 8, &item.recorded.x, 4);
+        std::memcpy(stream.GetData() + stream.GetSize() - 4, &item.recorded.y, 4);
+        stream.Seek(0, 0);
+        CCamera restored;
+        ASSERT_TRUE(DeserializeObject(restored, stream));
+        const std::string name = item.recorded.ToText();
+        ExpectNear(restored.GetViewSize(), item.restored.x, item.restored.y);
+        EXPECT_NEAR(restored.GetProjection().m[0][0], 2.0f / item.restored.x, 1e-6f) << name;
+        EXPECT_NEAR(restored.GetProjection().m[1][1], 2.0f / item.restored.y, 1e-6f) << name;
+        for (const CMatrix3* matrix :
+             {&restored.GetProjection(), &restored.GetViewProjection(), &restored.GetInverseViewProjection(),
+              &restored.GetSnappedViewProjection()})
+            for (const auto& row : matrix->m)
+                for (float value : row)
+                    EXPECT_TRUE(std::isfinite(value)) << name;
+        // Picking still works: the centre of the window is the camera's position.
+        ExpectNear(restored.ScreenToWorld({512, 384}), 5, 6);
+    }
+}
+
+TEST(LayersAndLocations, LocationsAndCamerasAreHitOnlyThroughTheirBox)
+{
+    CLocation location("loc");
+    location.mSize.SetValue({1024, 768});
+    CCamera camera("cam");
+    camera.mSize.SetValue({100, 100});
+    for (CGameObject* object : {static_cast<CGameObject*>(&location), static_cast<CGameObject*>(&camera)})
+    {
+        EXPECT_FALSE(object->IsPointInside({0, 0})) << object->GetTypeName();
+        EXPECT_FALSE(object->ContainsPoint({0, 0})) << object->GetTypeName();
+        EXPECT_EQ(object->HitTest({0, 0}), nullptr) << object->GetTypeName();
+        std::vector<CGameObject*> hits;
+        object->CollectHits({0, 0}, hits);
+        EXPECT_TRUE(hits.empty()) << object->GetTypeName();
+        object->mBoxBoundary.SetValue(true);
+        EXPECT_EQ(object->HitTest({0, 0}), object) << object->GetTypeName();
+        EXPECT_EQ(object->HitTest({900, 900}), nullptr) << object->GetTypeName();
+    }
 }
 
 TEST(LayersAndLocations, KindsAndReading)

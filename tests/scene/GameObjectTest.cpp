@@ -267,5 +267,68 @@ TEST_F(GameObjectOrder, VisitorsWalkInPreOrderAndMovesChangeTheOrder)
     EXPECT_EQ(root->HitTest({55, 0}), inner);
 }
 
+TEST_F(GameObjectOrder, AReparentThatCannotCompleteLeavesTheObjectWhereItWas)
+{
+    // "back" already has a child named "inner": front's own "inner" cannot go there.
+    Add(*back, "inner", {5, 5});
+    const CVector2 position = inner->GetPosition();
+    EXPECT_FALSE(back->AttachKeepingWorld(inner));
+    EXPECT_EQ(inner->GetParent(), front);
+    EXPECT_EQ(front->GetChildren().FindByName("inner"), inner);
+    ExpectNear(inner->GetPosition(), position.x, position.y);
+    ExpectNear(inner->GetWorldPosition(), -40, 0);
+    root->Render();
+    EXPECT_EQ(log, (std::vector<std::string>{"back", "inner", "root", "front", "inner"}));
+    EXPECT_EQ(root->HitTest({-40, 0}), inner);
+}
+
+TEST_F(GameObjectOrder, ARootOwnedElsewhereIsNeverGivenAParent)
+{
+    // A tree's root owned by something other than a parent (as packs own theirs).
+    auto other = std::make_unique<CLoggingObject>("other", &log);
+    other->OnLoaded();
+    other->SetOwnedRoot(true);
+    EXPECT_FALSE(front->AttachKeepingWorld(other.get()));
+    EXPECT_FALSE(front->GetChildren().CanTake(other.get()));
+    EXPECT_FALSE(front->GetChildren().Add(other.get()));
+    EXPECT_EQ(other->GetParent(), nullptr);
+    EXPECT_FALSE(front->GetChildren().Contains(other.get()));
+
+    // Nor can an object be added under a second parent while it has one.
+    EXPECT_FALSE(back->GetChildren().Add(inner));
+    EXPECT_EQ(inner->GetParent(), front);
+    EXPECT_FALSE(back->GetChildren().Contains(inner));
+    // The owned root can still take children of its own.
+    EXPECT_TRUE(other->AttachKeepingWorld(inner));
+    EXPECT_EQ(inner->GetParent(), other.get());
+}
+
+TEST(GameObjectBounds, NearlyCollapsedObjectsGiveNoNonFiniteValues)
+{
+    // A scale this small makes the determinant so small that its inverse is not a finite number.
+    for (CVector2 scale : {CVector2(1e-20f, 1e-20f), CVector2(1e-30f, 1e-12f), CVector2(1e-25f, 1e-16f)})
+    {
+        auto root = Object("root");
+        CGameObject* tiny = AddChild(*root, Object("tiny", {50, 50}));
+        tiny->mScale.SetValue(scale);
+        CGameObject* loose = AddChild(*root, Object("loose", {300, 200}));
+        loose->mAngle.SetValue(0.5f);
+
+        CVector2 local(-7, -7);
+        EXPECT_FALSE(tiny->WorldToLocal({50, 50}, local)) << scale.ToText();
+        ExpectNear(local, -7, -7);
+        EXPECT_FALSE(tiny->ContainsPointInBox({50, 50}));
+        EXPECT_EQ(root->HitTest({50, 50}), root.get());
+
+        EXPECT_FALSE(tiny->AttachKeepingWorld(loose)) << scale.ToText();
+        EXPECT_EQ(loose->GetParent(), root.get());
+        ExpectNear(loose->GetPosition(), 300, 200);
+        EXPECT_FLOAT_EQ(loose->GetAngle(), 0.5f);
+        for (const auto& row : loose->GetWorldMatrix().m)
+            for (float value : row)
+                EXPECT_TRUE(std::isfinite(value));
+    }
+}
+
 } // namespace
 } // namespace Engine::Test

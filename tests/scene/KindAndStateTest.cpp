@@ -156,6 +156,32 @@ TEST(ObjectState, MixedTreeSurvivesARoundTripAndACopy)
     EXPECT_EQ(Describe(copy), Describe(*original));
 }
 
+TEST(ObjectState, TreesNestedBeyondAnySceneAreRefusedNotRecursedInto)
+{
+    for (int depth : {200, 256, 257, 5000})
+    {
+        CMemoryStream stream(256);
+        // One record per level, written flat so that writing needs no recursion either.
+        CGameObject model;
+        for (int level = 0; level < depth; ++level)
+        {
+            ASSERT_TRUE(stream.WriteValue(uint32_t(model.GetKind())));
+            ASSERT_TRUE(model.CRegistryObject::Serialize(stream));
+            ASSERT_TRUE(model.GetProperties().Serialize(stream));
+            ASSERT_TRUE(stream.WriteValue(uint32_t(level + 1 < depth ? 1 : 0)));
+            if (level + 1 < depth)
+                ASSERT_TRUE(stream.WriteValue(uint32_t(model.GetKind())));
+        }
+        stream.Seek(0, 0);
+        CGameObject root;
+        EXPECT_EQ(root.Deserialize(stream), depth <= 256) << depth;
+        int read = 0;
+        for (CGameObject* object = &root; object; ++read)
+            object = object->GetChildren().IsEmpty() ? nullptr : object->GetChildren().GetObjects()[0];
+        EXPECT_EQ(read, depth <= 256 ? depth : 1) << "a refused read keeps no half tree";
+    }
+}
+
 TEST(ObjectState, AFailedReadStopsAtOnceAndLeavesNoHalfTree)
 {
     CPanicCapture panics;

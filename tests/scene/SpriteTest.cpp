@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "core/XmlAttribute.h"
 #include "render/MaterialListener.h"
@@ -138,6 +139,29 @@ TEST_F(SpriteHits, SheetsAndMirroredRectanglesAreSampledAsDrawn)
         EXPECT_EQ(sprite->IsPointInside(item.point), item.hit)
             << item.rect.ToText() << " at " << item.point.ToText();
     }
+}
+
+TEST_F(SpriteHits, HugeAndNonFiniteTextureCoordinatesPickATexelInRange)
+{
+    // Three columns, only the first one opaque. Every rectangle below puts the middle of the sprite
+    // (x = 0, half-way across) on a coordinate whose texel is column 0 once it is brought into range:
+    // 2^32 · 3 is a whole multiple of 3, and coordinates that are not numbers at all count as column 0.
+    mTextures.Add("thirds", Picture({"#.."}));
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const CRectF rects[] = {
+        {0, 0, 8589934592.0f, 1}, {-8589934592.0f, 0, 0, 1}, {0, 0, inf, 1}, {-inf, 0, 0, 1},
+        {nan, 0, 1, 1},           {0, 0, 1e38f, 1},
+    };
+    for (const CRectF& rect : rects)
+    {
+        auto sprite = Show("thirds", rect);
+        EXPECT_TRUE(sprite->IsPointInside({0, 0})) << rect.ToText();
+    }
+    // Rows are just as safe.
+    auto sprite = Show("thirds", {0, nan, 1, inf});
+    EXPECT_TRUE(sprite->IsPointInside({-15, 0}));
+    EXPECT_FALSE(sprite->IsPointInside({15, 0}));
 }
 
 TEST_F(SpriteHits, TransparentTexelsLetTheClickThroughAndColourAlphaDecidesWithoutMask)

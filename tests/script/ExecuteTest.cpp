@@ -89,6 +89,23 @@ TEST_F(CLuaManTest, StackIsLeftAsItWas)
     lua_settop(L, 0);
 }
 
+TEST_F(CLuaManTest, ScriptsNamedByAPathAreRefusedAndTheOthersRun)
+{
+    Run("order = ''");
+    const std::string names[] = {"../x.lua", "sub/x.lua", "sub\\x.lua", "", "/abs.lua", "..", "x\x01.lua"};
+    for (const std::string& name : names)
+        EXPECT_TRUE(
+            mLua->RunScripts({{name, "order = order .. 'bad'"}, {"main.lua", "order = order .. 'ok'"}}))
+            << name;
+    EXPECT_EQ(Global("order"), "okokokokokokok");
+    ASSERT_EQ(mPanics.Messages().size(), std::size(names));
+    EXPECT_EQ(mPanics.Messages()[0],
+              "Refused script name \"../x.lua\": a single name is expected, not a path");
+    EXPECT_EQ(mPanics.Messages()[6],
+              "Refused script name \"x\\x01.lua\": a single name is expected, not a path");
+    EXPECT_EQ(mPanics.Modules()[1], "LuaMan");
+}
+
 TEST_F(CLuaManTest, ScriptsRunInOrderAndStopAtTheFirstFailure)
 {
     Run("order = ''");

@@ -50,12 +50,12 @@ void WriteGame(const CTempDir& iDir)
                "    <SCRIPT name=\"\"/>\n"
                "    <SCRIPT/>\n"
                "    <!-- a comment is not a script -->\n"
-               "    <ANY name=\"util/helpers.lua\"/>\n"
+               "    <ANY name=\"helpers.lua\"/>\n"
                "    <SCRIPT name=\"missing.lua\"/>\n"
                "  </SCRIPTS>\n"
                "</APPLICATION>");
     iDir.Write("game/Assets/Application/Scripts/main.lua", "function start() helpers.greet() end\n");
-    iDir.Write("game/Assets/Application/Scripts/util/helpers.lua", "helpers = { greet = function() end }\n");
+    iDir.Write("game/Assets/Application/Scripts/helpers.lua", "helpers = { greet = function() end }\n");
     iDir.Write("game/Assets/Locale/localeTable.xml",
                Spreadsheet({{"GAME_TITLE", "The Quill"}, {"NEW", "New game"}}));
     iDir.Write("game/Assets/Locale/de_localeTable.xml",
@@ -128,7 +128,7 @@ TEST(AssetsEndToEnd, ApplicationStartsTheSameFromFolderAndArchive)
     EXPECT_EQ(fromFolder.hooks[3].second, "");
     const std::vector<std::pair<std::string, std::string>> scripts = {
         {"main.lua", "function start() helpers.greet() end\n"},
-        {"util/helpers.lua", "helpers = { greet = function() end }\n"},
+        {"helpers.lua", "helpers = { greet = function() end }\n"},
         {"missing.lua", ""}};
     EXPECT_EQ(fromFolder.scripts, scripts);
     EXPECT_EQ(fromFolder.locale, "de");
@@ -201,8 +201,8 @@ TEST(AssetsEndToEnd, PackAssetsWritesTheSameStoredArchiveEveryTime)
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(content->GetData()), content->GetSize()),
                   ReadFileText(folder + "/" + names.back()));
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"Application/Application.xml", "Application/Scripts/main.lua",
-                                               "Application/Scripts/util/helpers.lua",
+    EXPECT_EQ(names, (std::vector<std::string>{"Application/Application.xml", "Application/Scripts/helpers.lua",
+                                               "Application/Scripts/main.lua",
                                                "Levels/intro/empty.txt", "Levels/intro/level.xml",
                                                "Locale/de_localeTable.xml", "Locale/localeTable.xml"}));
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(first.data());

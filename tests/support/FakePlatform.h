@@ -24,6 +24,7 @@ public:
         for (const CWindowMessage& message : messages)
             iHandler.HandleWindowMessage(message);
         messages.clear();
+        ++pumps;
         return !quitPosted;
     }
     void PostQuit() override
@@ -31,7 +32,7 @@ public:
         quitPosted = true;
         ++quitCount;
     }
-    bool IsForeground() override { return foreground; }
+    bool IsForeground() override { return foregroundSource ? foregroundSource() : foreground; }
     void Sleep(uint32_t iMilliseconds) override { slept += iMilliseconds; }
     std::u16string GetApplicationFolder() override { return ToWide(mApplicationFolder) + u"/"; }
     std::u16string GetDocumentsFolder() override
@@ -58,6 +59,9 @@ public:
 
     std::vector<CWindowMessage> messages;
     bool foreground = true;
+    // When set, answers IsForeground instead of foreground (focus that changes from pass to pass).
+    std::function<bool()> foregroundSource;
+    int pumps = 0;
     bool quitPosted = false;
     int quitCount = 0;
     uint32_t slept = 0;

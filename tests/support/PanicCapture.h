@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Panic.h"
+#include "core/Panic.h"
 
 namespace Engine::Test
 {

@@ -3,7 +3,7 @@
 #include <epoxy/gl.h>
 #include <string>
 
-#include "app/Panic.h"
+#include "core/Panic.h"
 
 namespace Engine
 {

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <epoxy/gl.h>
 
-#include "app/Format.h"
-#include "app/Panic.h"
+#include "core/Format.h"
+#include "core/Panic.h"
 #include "platform/gl/DrawProgramGL.h"
 #include "platform/gl/RenderTargetGL.h"
 #include "platform/gl/RenderTextureGL.h"

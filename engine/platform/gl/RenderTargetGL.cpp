@@ -2,8 +2,8 @@
 
 #include <epoxy/gl.h>
 
-#include "app/Format.h"
-#include "app/Panic.h"
+#include "core/Format.h"
+#include "core/Panic.h"
 #include "platform/gl/RenderDeviceGL.h"
 #include "platform/gl/RenderTextureGL.h"
 

@@ -3,8 +3,8 @@
 #include <epoxy/gl.h>
 #include <vector>
 
-#include "app/Format.h"
-#include "app/Panic.h"
+#include "core/Format.h"
+#include "core/Panic.h"
 #include "platform/gl/RenderDeviceGL.h"
 #include "resources/Bitmap.h"
 

@@ -2,7 +2,7 @@
 
 #include <SDL_scancode.h>
 
-#include "app/Panic.h"
+#include "core/Panic.h"
 #include "input/Input.h"
 
 namespace Engine

@@ -1,12 +1,14 @@
 #include "platform/sdl/PlatformSDL.h"
 
 #include <SDL.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 
-#include "app/Panic.h"
+#include "core/Panic.h"
 #include "platform/TextConversion.h"
 #include "platform/posix/Folders.h"
 #include "platform/sdl/WindowSDL.h"
@@ -192,8 +194,14 @@ bool CPlatformSDL::OpenLink(const std::u16string& iLink)
     pid_t child;
     if (posix_spawnp(&child, program, nullptr, nullptr, arguments, environ) != 0)
         return false;
-    int status;
-    waitpid(child, &status, WNOHANG);
+    // The opener may run for as long as the browser it starts; a waiter reaps it whenever it ends,
+    // so no finished opener lingers as a zombie.
+    std::thread([child] {
+        int status;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR)
+        {
+        }
+    }).detach();
     SDL_Delay(100);
     return true;
 }

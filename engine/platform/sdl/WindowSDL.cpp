@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "app/Panic.h"
+#include "core/Panic.h"
 #include "platform/TextConversion.h"
 
 namespace Engine

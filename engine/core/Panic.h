@@ -13,8 +13,11 @@ void Panic(const std::string& iMessage, const char* iModule, int iLine);
 
 // Where the message box comes from: the platform layer sets it when a display is there and the
 // run is not headless. It receives the text and the caption.
+// The box is shown only on the thread that set it; reports from other threads are queued for
+// ShowQueuedPanics, which that thread calls once per frame.
 using PanicBoxFunction = std::function<void(const std::string& iText, const std::string& iCaption)>;
 void SetPanicBox(PanicBoxFunction iBox);
+void ShowQueuedPanics();
 
 // Tests capture panics instead of printing them; every report goes to the capture while it is set.
 using PanicCaptureFunction = std::function<void(const std::string& iMessage, const std::string& iModule)>;

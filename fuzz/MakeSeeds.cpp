@@ -1,0 +1,413 @@
+// Writes the seed corpus of every harness: small valid inputs made with the engine's own writers (archive,
+// atlas, Lua state persistence, object and level state) and sample texts, one folder per harness.
+// Usage: MakeSeeds OUT_DIR (writes OUT_DIR/<harness>/<seed>).
+
+#include <lua.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "Format.h"
+#include "GameKit.h"
+#include "Persist.h"
+#include "PersistKit.h"
+#include "app/Settings.h"
+#include "core/Serializable.h"
+#include "game/LocationPack.h"
+#include "render/PictureFixtures.h"
+#include "resources/AtlasWriter.h"
+#include "resources/PictureLoader.h"
+#include "scene/GameObject.h"
+#include "scene/GameObjectFactory.h"
+#include "storage/ZipWriter.h"
+#include "text/FontWriter.h"
+#include "text/FreeTypeMan.h"
+
+using namespace Engine;
+
+namespace
+{
+
+std::filesystem::path gOut;
+int gFailures = 0;
+
+void Write(const std::string& iHarness, const std::string& iName, const std::string& iBytes)
+{
+    std::filesystem::path folder = gOut / iHarness;
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / iName, std::ios::binary | std::ios::trunc) << iBytes;
+}
+
+void Write(const std::string& iHarness, const std::string& iName, const CMemoryStream& iStream)
+{
+    Write(iHarness, iName, std::string(reinterpret_cast<const char*>(iStream.GetData()), iStream.GetSize()));
+}
+
+void Expect(bool iOk, const char* iWhat)
+{
+    if (!iOk)
+    {
+        std::fprintf(stderr, "MakeSeeds: %s failed\n", iWhat);
+        ++gFailures;
+    }
+}
+
+void ZipSeeds()
+{
+    const std::string text = "hello, archive\n";
+    const std::string repeated(600, 'q');
+    CZipWriter plain;
+    Expect(plain.AddFile("readme.txt", text.data(), uint32_t(text.size())), "zip add");
+    Expect(plain.AddFile("Levels/", nullptr, 0), "zip folder");
+    Expect(plain.AddFile("Levels/town/level.xml", repeated.data(), uint32_t(repeated.size()), true),
+           "zip deflate");
+    Expect(plain.AddFile("Locations/square/empty.txt", nullptr, 0, true), "zip empty deflate");
+    Write("fuzz_zip", "folders", *plain.Finish());
+
+    CZipWriter commented;
+    Expect(commented.AddFile("a", text.data(), uint32_t(text.size())), "zip add");
+    Expect(commented.SetComment("PK\x05\x06 inside a comment"), "zip comment");
+    Write("fuzz_zip", "comment", *commented.Finish());
+
+    CZipWriter empty;
+    Write("fuzz_zip", "empty", *empty.Finish());
+}
+
+CBitmap Checker(int32_t iWidth, int32_t iHeight, bool iHoles)
+{
+    CBitmap bitmap(iWidth, iHeight);
+    for (int32_t y = 0; y < iHeight; ++y)
+        for (int32_t x = 0; x < iWidth; ++x)
+            bitmap.SetColor(x, y,
+                            iHoles && (x + y) % 3 == 0 ? 0x00000000u : 0xFF000000u | uint32_t(x * 40 + y));
+    return bitmap;
+}
+
+void AtlasSeeds()
+{
+    CPictureLoader loader;
+    CAtlasWriter writer;
+    writer.AddPicture(Checker(5, 4, true));
+    writer.AddPicture(Checker(3, 6, false));
+    writer.AddPicture(Checker(2, 2, true));
+    Expect(writer.Pack(64), "atlas pack");
+    std::unique_ptr<CMemoryStream> file = writer.WriteAtlasFile(loader);
+    Expect(file != nullptr, "atlas write");
+    if (file)
+        Write("fuzz_atlas", "three", *file);
+
+    // The same table around the other picture types the loader accepts.
+    for (auto [type, name] : {std::pair{CPictureLoader::Bmp, "bmp"},
+                              {CPictureLoader::Tga, "tga"},
+                              {CPictureLoader::Jpeg, "jpeg"}})
+    {
+        std::unique_ptr<CMemoryStream> picture = loader.SavePicture(writer.GetPicture(), type);
+        Expect(picture != nullptr, "atlas picture");
+        if (picture)
+            Write("fuzz_atlas", name, *CAtlasWriter::WriteAtlasFile(*picture, writer.GetEntries()));
+    }
+}
+
+// Pictures of every accepted type as the engine writes them, and layouts it never writes: PNG colour
+// types and interlacing, progressive JPEG, palette and run-length BMP, colour-mapped run-length TGA.
+void PictureSeeds()
+{
+    CPictureLoader loader;
+    const CBitmap picture = Checker(9, 6, true);
+    for (auto [type, name] : {std::pair{CPictureLoader::Png, "saved.png"}, {CPictureLoader::Jpeg, "saved.jpg"},
+                              {CPictureLoader::Bmp, "saved.bmp"}, {CPictureLoader::Tga, "saved.tga"}})
+    {
+        std::unique_ptr<CMemoryStream> file = loader.SavePicture(picture, type);
+        Expect(file != nullptr, "picture save");
+        if (file)
+            Write("fuzz_picture", name, *file);
+    }
+
+    for (auto [colorType, bits, interlaced] : {std::tuple{3, 4, true}, {0, 16, false}, {4, 8, true}})
+    {
+        Test::CPngSpec png;
+        png.width = 9;
+        png.height = 6;
+        png.colorType = colorType;
+        png.bitDepth = bits;
+        png.interlaced = interlaced;
+        const int channels = Test::PngChannels(colorType);
+        for (int i = 0; i < png.width * png.height * channels; ++i)
+            png.samples.push_back(uint16_t(i * 2654435761u % (1u << bits)));
+        if (colorType == 3)
+        {
+            png.palette = std::string(3 << bits, '\x40');
+            png.transparency = "\x00\x80\xff";
+        }
+        Write("fuzz_picture", "type" + std::to_string(colorType) + "_" + std::to_string(bits) + ".png",
+              Test::WritePng(png));
+    }
+
+    Test::CJpegSpec jpeg;
+    jpeg.width = 17;
+    jpeg.height = 9;
+    jpeg.progressive = true;
+    jpeg.subsampled = true;
+    jpeg.quality = 80;
+    for (int i = 0; i < jpeg.width * jpeg.height; ++i)
+        jpeg.pixels.push_back(0xFF000000u | uint32_t(i * 40503u));
+    Write("fuzz_picture", "progressive.jpg", Test::WriteJpeg(jpeg));
+
+    Test::CBmpSpec bmp;
+    bmp.width = 5;
+    bmp.height = 3;
+    bmp.bitCount = 8;
+    bmp.compression = 1;
+    bmp.palette = {0x102030, 0xFF0000, 0x00FF00};
+    bmp.runLength = std::string("\x03\x01\x00\x03\x02\x00\x01\x00\x00\x00\x00\x02\x01\x01\x00\x01", 16);
+    Write("fuzz_picture", "runlength.bmp", Test::WriteBmp(bmp));
+    bmp.compression = 3;
+    bmp.bitCount = 16;
+    bmp.topDown = true;
+    bmp.masks = {0xF800, 0x07E0, 0x001F};
+    bmp.palette.clear();
+    bmp.values.assign(15, 0x1234);
+    Write("fuzz_picture", "masks.bmp", Test::WriteBmp(bmp));
+
+    Test::CTgaSpec tga;
+    tga.width = 5;
+    tga.height = 3;
+    tga.type = 9;
+    tga.pixelBits = 8;
+    tga.descriptor = 0x20;
+    tga.mapBits = 16;
+    tga.map = std::string("\x1f\x00\xe0\x03\x00\x7c", 6);
+    tga.values = {0, 0, 0, 1, 2, 2, 1, 0, 1, 2, 2, 2, 2, 2, 0};
+    Write("fuzz_picture", "colormapped.tga", Test::WriteTga(tga));
+}
+
+// Values as a saved game holds them, persisted with the globals as permanents.
+void PersistSeeds()
+{
+    const char* values[] = {
+        "return 42",
+        "return 'text with \\0 a zero'",
+        "return {1, 2, nil, 4, name = 'x', [2.5] = true, [false] = -0.0, nested = {inf = math.huge}}",
+        "local t = {} t.self = t t[t] = 'key' return setmetatable(t, {__index = t})",
+        "local shared = {} return {a = shared, b = shared, c = 'same', d = 'same'}",
+        ("local n = 0 local function inc() n = n + 1 return n end local function get() return n end "
+         "return {inc = inc, get = get, again = inc}"),
+        "local function fact(k) if k < 2 then return 1 end return k * fact(k - 1) end return fact",
+        "return {print = print, string = string, env = setfenv(function() return x end, {x = 1})}",
+    };
+    int index = 0;
+    for (const char* code : values)
+    {
+        lua_State* state = luaL_newstate();
+        luaL_openlibs(state);
+        Fuzz::PushGlobals(state, false);
+        bool ok = luaL_loadstring(state, code) == 0 && lua_pcall(state, 0, 1, 0) == 0;
+        std::string bytes, error;
+        ok = ok && Persist::Persist(state, 1, 2, bytes, error);
+        Expect(ok, code);
+        lua_close(state);
+        if (!ok)
+            continue;
+        const std::string name = "value" + std::to_string(index++);
+        Write("fuzz_persist", name, bytes);
+        Write("fuzz_persist_body", name, bytes.substr(Persist::kHeaderSize));
+    }
+}
+
+void ObjectSeeds()
+{
+    // A location with a layer of objects, a GUI desktop with a progress bar, and a lone object.
+    struct CTree
+    {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> path; // type, name, each inside the previous
+    };
+    const CTree trees[] = {
+        {"location", {{"LOCATION", "square"}, {"LAYER", "layer"}, {"SPRITE", "fountain"}, {"OBJECT", "cat"}}},
+        {"desktop", {{"DESKTOP", "hud"}, {"PROGRESSBAR", "bar"}}},
+        {"object", {{"OBJECT", "alone"}, {"CAMERA", "camera"}}},
+    };
+    for (const CTree& tree : trees)
+    {
+        std::unique_ptr<CGameObject> root = CreateObjectByName(tree.path[0].first, tree.path[0].second);
+        Expect(root != nullptr, tree.name);
+        if (!root)
+            continue;
+        root->mPosition.SetValue({10, 20});
+        root->mOnClick.SetValue("note('click')");
+        root->mHintTextProperty.SetValue(u"hint");
+        CGameObject* parent = root.get();
+        for (size_t i = 1; i < tree.path.size(); ++i)
+        {
+            std::unique_ptr<CGameObject> child = CreateObjectByName(tree.path[i].first, tree.path[i].second);
+            if (!child)
+                child = CreateObjectByKind(FindObjectKind(tree.path[i].first)->kind, tree.path[i].second);
+            Expect(child != nullptr, tree.path[i].first);
+            if (!child)
+                break;
+            child->mAngle.SetValue(float(i) * 15.0f);
+            CGameObject* added = child.get();
+            Expect(parent->GetChildren().Add(child.release()), "add child");
+            parent = added;
+        }
+        CMemoryStream stream;
+        uint8_t mode = 0;
+        stream.WriteValue(mode);
+        uint32_t kind = static_cast<uint32_t>(root->GetKind());
+        stream.WriteValue(kind);
+        Expect(SerializeObject(*root, stream), tree.name);
+        Write("fuzz_object_state", tree.name, stream);
+    }
+
+    CSettings settings;
+    settings.xres.SetValue(800);
+    settings.musicVolume.SetValue(0.25f);
+    settings.fullscreen.SetValue(false);
+    CMemoryStream stream;
+    uint8_t mode = 1;
+    stream.WriteValue(mode);
+    Expect(SerializeObject(settings, stream), "settings");
+    Write("fuzz_object_state", "settings", stream);
+}
+
+void FontSeeds()
+{
+    // Small fonts of each kind made by the engine's font writer; the kinds over a face leave it out (a
+    // face is too large a seed), one variant keeps a small face-less layout with the outline kernel.
+    std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    std::string face((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    Expect(!face.empty(), "DejaVu Sans (fonts-dejavu-core)");
+    if (face.empty())
+        return;
+    CFreeTypeMan freeType;
+    CPictureLoader pictures;
+    std::vector<char32_t> digits;
+    std::string error;
+    Expect(CFontWriter::ParseRanges("32,48-57,65-70", digits, error), "font characters");
+    for (int32_t kind : {0, 1, 2})
+    {
+        CFontWriter::COptions options;
+        options.kind = kind;
+        options.pixelSize = 8;
+        options.embedFace = false;
+        if (kind == 2)
+            CFontWriter::MakeRoundKernel(1, options.kernel);
+        CFontWriter writer;
+        std::string bytes = writer.Write(freeType, pictures, face, digits, options, error);
+        Expect(!bytes.empty(), "font write");
+        Write("fuzz_font", "kind" + std::to_string(kind), bytes);
+    }
+}
+
+void LevelSeeds()
+{
+    Fuzz::WriteSmallGame();
+    {
+        Fuzz::CGameKit kit;
+        Expect(kit.GUI().LoadPack("hud"), "gui pack");
+        Expect(kit.Level().LoadLevel("Levels/town", ""), "level");
+        Expect(kit.Level().SetCurrentPack(kit.Level().FindPackByName("inn")), "current pack");
+        CMemoryStream stream;
+        Expect(SerializeObject(kit.Level(), stream), "level state");
+        Write("fuzz_level_state", "town", stream);
+    }
+    {
+        Fuzz::CGameKit kit;
+        Expect(kit.Level().LoadLocationPack("square"), "location pack");
+        CMemoryStream stream;
+        Expect(SerializeObject(kit.Level(), stream), "level state");
+        Write("fuzz_level_state", "square", stream);
+    }
+}
+
+void TextSeeds()
+{
+    Write("fuzz_input_replay", "all",
+          "# every event\n1 move 10 20\n2 down left 10 20\n2 up left 10 20\n3 click right -5 7\n"
+          "4 click middle 0 0\n5 keydown Escape\n5 keyup Left Shift\n6 text héllo wörld\n\n"
+          "4294967295 keydown M\r\n");
+    Write("fuzz_input_replay", "blank", " \t\n#\n\v\f\n7 text\n");
+
+    const std::string sheet =
+        "<?xml version=\"1.0\"?>\n<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\""
+        " xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\n<Worksheet ss:Name=\"Texts\">"
+        "<Table>\n";
+    Write(
+        "fuzz_spreadsheet", "locale",
+        sheet +
+            "<Row><Cell><Data ss:Type=\"String\">greeting</Data></Cell><Cell><Data ss:Type=\"String\">Hello "
+            "&amp; "
+            "wëlcome</Data></Cell></Row>\n<Row><Cell/><Cell><Data "
+            "ss:Type=\"Number\">12.5</Data></Cell></Row>\n"
+            "<Row><Cell><Data ss:Type=\"String\">greeting</Data></Cell></Row>\n</Table></Worksheet>"
+            "<Worksheet><Table><Row><Cell><Data>second</Data></Cell></Row></Table></Worksheet></Workbook>\n");
+    Write(
+        "fuzz_spreadsheet", "credits",
+        sheet +
+            "<Row><Cell><Data ss:Type=\"String\">title</Data></Cell><Cell><Data ss:Type=\"String\">Quillmere"
+            "</Data></Cell></Row>\n<Row><Cell><Data ss:Type=\"String\">name</Data></Cell></Row>\n</Table>"
+            "</Worksheet></Workbook>\n");
+
+    Write("fuzz_config", "config",
+          "<QUILLMERE><CONFIG title='Quillmere' start_level='village' show_console='1' logo_duration='1.5' "
+          "assets_path='Assets' personal_folder_name='Larkspindle' res_mem_limit='256' locale='en'/>"
+          "<SETTINGS fullscreen='0' xres='1024' yres='768' sound_volume='0.5'/></QUILLMERE>");
+    Write("fuzz_config", "settings",
+          "<SETTINGS fullscreen='1' xres='1920' yres='1080' sound_volume='0.75' music_volume='0.1' "
+          "use_system_cursor='1'/>");
+}
+
+void DescriptionSeeds()
+{
+    auto put = [](const char* iName, char iMode, const std::string& iText)
+    { Write("fuzz_descriptions", iName, std::string(1, iMode) + iText); };
+    put("application", '\0',
+        "<APPLICATION on_load=\"print('loaded')\" on_finish='f = 1'><SCRIPTS><SCRIPT "
+        "name='common.lua'/></SCRIPTS>"
+        "<LOADER_SCREENS><LOADER_SCREEN name='loader' guipack='hud' progressbar='hud/bar'/></LOADER_SCREENS>"
+        "</APPLICATION>");
+    put("level", '\1',
+        "<LEVEL name='fuzz' start_location='square' loader_screen='loader' on_init='a = 1' on_load='b = 2' "
+        "on_update='u = 1' on_saving_state='s = 1' on_load_state='l = 1'><LOCATIONS><LOCATION name='square'/>"
+        "<LOCATION name='inn'/></LOCATIONS><GUIS><GUI name='hud'/></GUIS><SCRIPTS><SCRIPT name='level.lua'/>"
+        "</SCRIPTS></LEVEL>");
+    put("location", '\2',
+        "<PACK><LOCATION name='fuzz' size='1024;768' pivot='-512;-384' on_setcurrent='c = 1'>"
+        "<LAYER name='layer' load_resources='1' deferred_resource_loading='0'><SPRITE name='s' "
+        "position='1;2' "
+        "angle='30' scale='2;2' size='10;10' visible='1' default_texture='wall'/><OBJECT name='o' "
+        "near_than_parent='1' box_boundary='1' click_always='1'><OBJECT name='child' "
+        "hint_text='hi'/></OBJECT>"
+        "</LAYER></LOCATION><SCRIPTS><SCRIPT name='location.lua'/></SCRIPTS></PACK>");
+    put("gui", '\3',
+        "<PACK><GUI><DESKTOP name='fuzz'><CONTROL name='c' enabled='1'><PROGRESSBAR name='bar' min='0' "
+        "max='10' "
+        "progress='5' vertical='0'/></CONTROL></DESKTOP></GUI></PACK>");
+}
+
+} // namespace
+
+int main(int iArgc, char** iArgv)
+{
+    if (iArgc != 2)
+    {
+        std::fprintf(stderr, "usage: MakeSeeds OUT_DIR\n");
+        return 2;
+    }
+    gOut = iArgv[1];
+    ZipSeeds();
+    AtlasSeeds();
+    FontSeeds();
+    PictureSeeds();
+    PersistSeeds();
+    ObjectSeeds();
+    LevelSeeds();
+    TextSeeds();
+    DescriptionSeeds();
+    return gFailures == 0 ? 0 : 1;
+}
