@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/sdl/PlatformSDL.h"
+#include "BenchKit.h"
 #include "render/RenderDevice.h"
 #include "render/RenderOperation.h"
 #include "render/RenderTexture.h"
@@ -41,71 +41,49 @@ CBitmap MakePicture()
     return picture;
 }
 
-// Platform, renderer and the quads' texture for one benchmark run.
+// The kit and the quads' texture for one benchmark run.
 class CScene
 {
 public:
     CScene()
     {
-        CPlatformSDL::SelectOffscreenVideo();
-        mPlatform = CPlatformSDL::Create("", true);
-        if (!mPlatform)
+        if (!mKit.IsReady())
             return;
-        mRenderer = std::make_unique<CRenderer>();
-        CRenderer::SetInstance(mRenderer.get());
-        if (!mRenderer->Init())
-            return;
-        mRenderer->ChangeVideoMode({1024, 768}, false);
-        CMatrix3 projection = CMatrix3::Scale(2.0f / 1024.0f, 2.0f / 768.0f);
-        projection.PostMultiply(CMatrix3::Translation(-1.0f, -1.0f));
-        mRenderer->SetProjectionMatrix(projection);
         CBitmap picture = MakePicture();
-        mTexture = mRenderer->GetDevice()->CreateTexture(16, 16, false);
+        mTexture = mKit.Renderer().GetDevice()->CreateTexture(16, 16, false);
         if (mTexture && mTexture->SetBitmapContent(&picture))
             mReady = true;
     }
-    ~CScene()
-    {
-        mTexture.reset();
-        mRenderer.reset();
-        CRenderer::SetInstance(nullptr);
-        mPlatform.reset();
-    }
     bool IsReady() const { return mReady; }
-    CRenderer& Renderer() { return *mRenderer; }
+    Bench::CBenchKit& Kit() { return mKit; }
+    CRenderer& Renderer() { return mKit.Renderer(); }
     CRenderTexture* Texture() { return mTexture.get(); }
 
 private:
-    std::unique_ptr<CPlatformSDL> mPlatform;
-    std::unique_ptr<CRenderer> mRenderer;
+    Bench::CBenchKit mKit;
     std::unique_ptr<CRenderTexture> mTexture;
     bool mReady = false;
 };
 
-void ReportDrawCalls(benchmark::State& ioState, CRenderDevice& iDevice, uint64_t iBefore)
+void ReportDrawCalls(benchmark::State& ioState, const Bench::CBenchKit& iKit)
 {
-    double frames = double(ioState.iterations());
-    ioState.counters["draw_calls"] = double(iDevice.GetDrawCallCount() - iBefore) / (frames > 0 ? frames : 1);
+    ioState.counters["draw_calls"] = iKit.DrawCallsPerFrame(ioState);
     ioState.counters["quads"] = kQuads;
 }
 
 void RendererQuads(benchmark::State& ioState)
 {
     CScene scene;
-    if (!scene.IsReady())
-    {
-        ioState.SkipWithError("no OpenGL renderer");
+    if (!Bench::Started(ioState, scene.IsReady(), "no OpenGL renderer"))
         return;
-    }
     CRenderer& renderer = scene.Renderer();
     CRenderOperation quad;
     quad.AddQuad(0, 0, kSide, kSide, 0, 0, 1, 1, CRGBA::White());
-    uint64_t before = renderer.GetDevice()->GetDrawCallCount();
+    scene.Kit().CountDrawCalls();
     float time = 0.0f;
     for (auto _ : ioState)
     {
-        renderer.Clear(CRGBA::Black(), 1.0f);
-        renderer.BeginScene();
+        scene.Kit().BeginFrame();
         renderer.SetTexture(0, scene.Texture());
         for (int i = 0; i < kQuads; ++i)
         {
@@ -114,31 +92,26 @@ void RendererQuads(benchmark::State& ioState)
             renderer.SetModelViewMatrix(CMatrix3::Translation(x, y));
             renderer.Render(quad);
         }
-        renderer.EndScene();
-        renderer.Present();
+        scene.Kit().EndFrame();
         glFinish();
         time += 0.016f;
     }
-    ReportDrawCalls(ioState, *renderer.GetDevice(), before);
+    ReportDrawCalls(ioState, scene.Kit());
 }
 
 // The particle path: one operation rebuilt per quad and appended to the batch.
 void RendererBatchedQuads(benchmark::State& ioState)
 {
     CScene scene;
-    if (!scene.IsReady())
-    {
-        ioState.SkipWithError("no OpenGL renderer");
+    if (!Bench::Started(ioState, scene.IsReady(), "no OpenGL renderer"))
         return;
-    }
     CRenderer& renderer = scene.Renderer();
     CRenderOperation quad;
-    uint64_t before = renderer.GetDevice()->GetDrawCallCount();
+    scene.Kit().CountDrawCalls();
     float time = 0.0f;
     for (auto _ : ioState)
     {
-        renderer.Clear(CRGBA::Black(), 1.0f);
-        renderer.BeginScene();
+        scene.Kit().BeginFrame();
         renderer.SetTexture(0, scene.Texture());
         renderer.SetModelViewMatrix(CMatrix3());
         for (int i = 0; i < kQuads; ++i)
@@ -150,12 +123,11 @@ void RendererBatchedQuads(benchmark::State& ioState)
             renderer.RenderBatched(quad);
         }
         renderer.FlushBatch();
-        renderer.EndScene();
-        renderer.Present();
+        scene.Kit().EndFrame();
         glFinish();
         time += 0.016f;
     }
-    ReportDrawCalls(ioState, *renderer.GetDevice(), before);
+    ReportDrawCalls(ioState, scene.Kit());
 }
 
 GLuint CompileProgram()
@@ -203,11 +175,8 @@ void main()
 void PlainGLQuads(benchmark::State& ioState)
 {
     CScene scene;
-    if (!scene.IsReady())
-    {
-        ioState.SkipWithError("no OpenGL renderer");
+    if (!Bench::Started(ioState, scene.IsReady(), "no OpenGL renderer"))
         return;
-    }
     CRenderer& renderer = scene.Renderer();
     GLuint program = CompileProgram();
     if (!program)

@@ -6,15 +6,16 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchKit.h"
 #include "app/ConfigMan.h"
 #include "app/TimeMan.h"
-#include "platform/sdl/PlatformSDL.h"
 #include "render/RenderDevice.h"
 #include "render/RenderOperation.h"
 #include "render/RenderTexture.h"
@@ -57,32 +58,18 @@ public:
     bool FileExists(const std::u16string& iName) override { return mFiles.count(iName) != 0; }
 };
 
-// Platform, renderer, the managers a font needs and the labels' font.
+// The kit, the managers a font needs and the labels' font.
 class CScene
 {
 public:
     CScene()
     {
-        CPlatformSDL::SelectOffscreenVideo();
-        mPlatform = CPlatformSDL::Create("", true);
-        if (!mPlatform)
+        if (!mKit.IsReady())
             return;
-        mRenderer = std::make_unique<CRenderer>();
-        CRenderer::SetInstance(mRenderer.get());
-        if (!mRenderer->Init())
-            return;
-        mRenderer->ChangeVideoMode({1024, 768}, false);
-        CMatrix3 projection = CMatrix3::Scale(2.0f / 1024.0f, 2.0f / 768.0f);
-        projection.PostMultiply(CMatrix3::Translation(-1.0f, -1.0f));
-        mRenderer->SetProjectionMatrix(projection);
-        mPictures = std::make_unique<CPictureLoader>();
-        CPictureLoader::SetInstance(mPictures.get());
-        mFreeType = std::make_unique<CFreeTypeMan>();
-        CFreeTypeMan::SetInstance(mFreeType.get());
-        mConfig = std::make_unique<CConfigMan>(nullptr);
-        CConfigMan::SetInstance(mConfig.get());
-        mTime = std::make_unique<CTimeMan>();
-        CTimeMan::SetInstance(mTime.get());
+        Bench::Install(mPictures, std::make_unique<CPictureLoader>());
+        Bench::Install(mFreeType, std::make_unique<CFreeTypeMan>());
+        Bench::Install(mConfig, std::make_unique<CConfigMan>(nullptr));
+        Bench::Install(mTime, std::make_unique<CTimeMan>());
 
         std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
         std::string face((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -92,9 +79,8 @@ public:
         std::string error;
         mSource.mFiles[u"sans.font"] = writer.Write(*mFreeType, *mPictures, face, {}, options, error);
         mSource.mFiles[u"fonts.xml"] = "<FONTS><FONT ID=\"sans\" path=\"sans.font\"/></FONTS>";
-        mResources =
-            std::make_unique<CResourceMan>(&mSource, &mSource, CResourceMan::GetStandardRegistries());
-        CResourceMan::SetInstance(mResources.get());
+        Bench::Install(mResources, std::make_unique<CResourceMan>(&mSource, &mSource,
+                                                                  CResourceMan::GetStandardRegistries()));
         mResources->Init();
         mFont = mResources->GetFont("sans").DynamicCast<CFont>();
         mReady = !face.empty() && mFont && mFont->IsLoaded();
@@ -102,22 +88,14 @@ public:
     ~CScene()
     {
         mFont = CSharedPtr<CFont>();
-        mResources.reset();
-        CResourceMan::SetInstance(nullptr);
-        mTime.reset();
-        CTimeMan::SetInstance(nullptr);
-        mConfig.reset();
-        CConfigMan::SetInstance(nullptr);
-        mFreeType.reset();
-        CFreeTypeMan::SetInstance(nullptr);
-        mPictures.reset();
-        CPictureLoader::SetInstance(nullptr);
-        mRenderer.reset();
-        CRenderer::SetInstance(nullptr);
-        mPlatform.reset();
+        Bench::Uninstall(mResources);
+        Bench::Uninstall(mTime);
+        Bench::Uninstall(mConfig);
+        Bench::Uninstall(mFreeType);
+        Bench::Uninstall(mPictures);
     }
     bool IsReady() const { return mReady; }
-    CRenderer& Renderer() { return *mRenderer; }
+    Bench::CBenchKit& Kit() { return mKit; }
     const CSharedPtr<CFont>& Font() const { return mFont; }
 
     // Label i of frame variant v: 100 printable characters with spaces between words.
@@ -146,8 +124,8 @@ public:
     }
 
 private:
-    std::unique_ptr<CPlatformSDL> mPlatform;
-    std::unique_ptr<CRenderer> mRenderer;
+    // First, so that it goes last.
+    Bench::CBenchKit mKit;
     std::unique_ptr<CPictureLoader> mPictures;
     std::unique_ptr<CFreeTypeMan> mFreeType;
     std::unique_ptr<CConfigMan> mConfig;
@@ -161,67 +139,57 @@ private:
 // Seconds per frame of each benchmark, for the ratio printed at the end.
 std::map<std::string, double> gFrameSeconds;
 
-void Finish(benchmark::State& ioState, CRenderDevice& iDevice, uint64_t iDrawCallsBefore, double iSeconds,
-            const char* iName)
+// Times the frames, each drawn by iDraw, and reports them under iName.
+void TimeFrames(benchmark::State& ioState, CScene& ioScene, const char* iName,
+                const std::function<void()>& iDraw)
 {
-    double frames = ioState.iterations() > 0 ? double(ioState.iterations()) : 1.0;
-    ioState.counters["draw_calls"] = double(iDevice.GetDrawCallCount() - iDrawCallsBefore) / frames;
+    Bench::CBenchKit& kit = ioScene.Kit();
+    kit.CountDrawCalls();
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : ioState)
+    {
+        kit.BeginFrame();
+        kit.Renderer().SetModelViewMatrix(CMatrix3());
+        iDraw();
+        kit.EndFrame();
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ioState.SetItemsProcessed(int64_t(ioState.iterations()) * kLabels * kCharacters);
+    ioState.counters["draw_calls"] = kit.DrawCallsPerFrame(ioState);
     ioState.counters["glyphs"] = double(kLabels) * kCharacters;
-    gFrameSeconds[iName] = iSeconds / frames;
-}
-
-void FrameEnd(CRenderer& iRenderer)
-{
-    iRenderer.EndScene();
-    iRenderer.Present();
+    gFrameSeconds[iName] = seconds / Bench::CBenchKit::Frames(ioState);
 }
 
 void LabelsLaidOutAndDrawn(benchmark::State& ioState)
 {
     CScene scene;
-    if (!scene.IsReady())
-    {
-        ioState.SkipWithError("no OpenGL renderer or no DejaVu Sans");
+    if (!Bench::Started(ioState, scene.IsReady(), "no OpenGL renderer or no DejaVu Sans"))
         return;
-    }
-    CRenderer& renderer = scene.Renderer();
     std::vector<std::unique_ptr<CTextDX>> labels = scene.MakeLabels();
     // Every text of both variants, made once: the loop measures layout and drawing, not string building.
     std::vector<std::u16string> texts[2];
     for (int variant = 0; variant < 2; ++variant)
         for (int i = 0; i < kLabels; ++i)
             texts[variant].push_back(CScene::LabelText(i, variant + 1));
-    uint64_t before = renderer.GetDevice()->GetDrawCallCount();
     int frame = 0;
-    auto start = std::chrono::steady_clock::now();
-    for (auto _ : ioState)
-    {
-        renderer.Clear(CRGBA::Black(), 1.0f);
-        renderer.BeginScene();
-        renderer.SetModelViewMatrix(CMatrix3());
-        const std::vector<std::u16string>& frameTexts = texts[frame++ & 1];
-        for (int i = 0; i < kLabels; ++i)
-        {
-            labels[size_t(i)]->SetText(frameTexts[size_t(i)]);
-            labels[size_t(i)]->Draw();
-        }
-        FrameEnd(renderer);
-    }
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ioState.SetItemsProcessed(int64_t(ioState.iterations()) * kLabels * kCharacters);
-    Finish(ioState, *renderer.GetDevice(), before, seconds, "labels");
+    TimeFrames(ioState, scene, "labels",
+               [&]
+               {
+                   const std::vector<std::u16string>& frameTexts = texts[frame++ & 1];
+                   for (int i = 0; i < kLabels; ++i)
+                   {
+                       labels[size_t(i)]->SetText(frameTexts[size_t(i)]);
+                       labels[size_t(i)]->Draw();
+                   }
+               });
 }
 
 // The floor: the glyph quads of every label, laid out once, in one prebuilt operation drawn per frame.
 void PrebuiltGlyphQuads(benchmark::State& ioState)
 {
     CScene scene;
-    if (!scene.IsReady())
-    {
-        ioState.SkipWithError("no OpenGL renderer or no DejaVu Sans");
+    if (!Bench::Started(ioState, scene.IsReady(), "no OpenGL renderer or no DejaVu Sans"))
         return;
-    }
-    CRenderer& renderer = scene.Renderer();
     std::vector<std::unique_ptr<CTextDX>> labels = scene.MakeLabels();
     CFontImp* imp = scene.Font()->GetImp();
     CRenderTexture* page = imp->GetPageTexture(0);
@@ -239,21 +207,14 @@ void PrebuiltGlyphQuads(benchmark::State& ioState)
                           float(glyph.x) / w, float(glyph.y) / h, float(glyph.x + glyph.width) / w,
                           float(glyph.y + glyph.height) / h, CRGBA::White());
         }
-    uint64_t before = renderer.GetDevice()->GetDrawCallCount();
-    auto start = std::chrono::steady_clock::now();
-    for (auto _ : ioState)
-    {
-        renderer.Clear(CRGBA::Black(), 1.0f);
-        renderer.BeginScene();
-        renderer.SetModelViewMatrix(CMatrix3());
-        renderer.SetTexture(0, page);
-        renderer.SetAlphaBlend(true);
-        renderer.Render(quads);
-        FrameEnd(renderer);
-    }
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ioState.SetItemsProcessed(int64_t(ioState.iterations()) * kLabels * kCharacters);
-    Finish(ioState, *renderer.GetDevice(), before, seconds, "floor");
+    CRenderer& renderer = scene.Kit().Renderer();
+    TimeFrames(ioState, scene, "floor",
+               [&]
+               {
+                   renderer.SetTexture(0, page);
+                   renderer.SetAlphaBlend(true);
+                   renderer.Render(quads);
+               });
 }
 
 } // namespace

@@ -7,7 +7,7 @@ namespace Engine
 {
 
 CAtlasLoadBackgroundTask::CAtlasLoadBackgroundTask(std::u16string iPath, int32_t iMaxSide)
-    : CResourceLoadTask(std::move(iPath)), mMaxSide(iMaxSide)
+    : CCheckedLoadTask(std::move(iPath), iMaxSide)
 {
 }
 
@@ -29,7 +29,6 @@ bool CAtlasLoadBackgroundTask::Decode(CMemoryStream& iStream)
 
 void CAtlasLoadBackgroundTask::DropResult()
 {
-    // The error stays: it is the result of a failed read.
     mPicture.reset();
     mEntries.clear();
 }

@@ -1,8 +1,13 @@
 #include "scene/GameObjectFactory.h"
 
+#include "gui/GUIButton.h"
+#include "gui/GUICheckBox.h"
 #include "gui/GUIControl.h"
 #include "gui/GUIDesktop.h"
+#include "gui/GUIImage.h"
+#include "gui/GUILabel.h"
 #include "gui/GUIProgressBar.h"
+#include "gui/GUIWindow.h"
 #include "scene/Camera.h"
 #include "scene/GameObject.h"
 #include "scene/Layer.h"
@@ -47,13 +52,13 @@ const std::vector<CObjectKind>& GetObjectKinds()
         {9, "SOUNDOBJECT", 0x400, true, true, nullptr},
         {10, "PARTICLE_SYSTEM", 0x800, true, true, nullptr},
         {11, "CONTROL", 0x1000, true, true, &Make<CGUIControl>},
-        {12, "IMAGE", 0x2000, true, true, nullptr},
+        {12, "IMAGE", 0x2000, true, true, &Make<CGUIImage>},
         {13, "TEXTCONTROL", 0x4000, false, false, nullptr},
-        {14, "BUTTON", 0x8000, true, true, nullptr},
-        {15, "CHECKBOX", 0x10000, true, true, nullptr},
-        {16, "LABEL", 0x20000, true, true, nullptr},
+        {14, "BUTTON", 0x8000, true, true, &Make<CGUIButton>},
+        {15, "CHECKBOX", 0x10000, true, true, &Make<CGUICheckBox>},
+        {16, "LABEL", 0x20000, true, true, &Make<CGUILabel>},
         {17, "INPUT", 0x40000, true, true, nullptr},
-        {18, "WINDOW", 0x80000, true, true, nullptr},
+        {18, "WINDOW", 0x80000, true, true, &Make<CGUIWindow>},
         {19, "SCROLLBAR", 0x100000, true, true, nullptr},
         // The progress bar and the list box have each other's bit order: 20 has 0x400000, 21 0x200000.
         {20, "PROGRESSBAR", 0x400000, true, true, &Make<CGUIProgressBar>},

@@ -6,8 +6,7 @@
 #include "core/Format.h"
 #include "resources/Bitmap.h"
 #include "resources/ByteReader.h"
-#include "resources/PictureLoader.h"
-#include "storage/BindableMemoryStream.h"
+#include "resources/EmbeddedPicture.h"
 #include "storage/MemoryStream.h"
 #include "text/CharImp.h"
 #include "text/CharImpDefault.h"
@@ -15,6 +14,7 @@
 #include "text/FontImpDefault.h"
 #include "text/FontImpFreeTypeDynamic.h"
 #include "text/FontImpFreeTypeStatic.h"
+#include "text/FontPage.h"
 #include "text/FreeTypeFace.h"
 #include "text/FreeTypeMan.h"
 #include "text/Text.h"
@@ -259,9 +259,9 @@ bool CFontImp::ReadPadding(CByteReader& iReader, int32_t (&oPadding)[4])
     return true;
 }
 
-bool CFontImp::ReadPicture(CByteReader& iReader, int32_t iMaxSide, std::unique_ptr<CBitmap>& oPicture)
+bool CFontImp::ReadPicture(CByteReader& iReader, int32_t iMaxSide, CFontPage& oPage)
 {
-    oPicture.reset();
+    oPage.SetPicture(nullptr);
     uint32_t length;
     if (!iReader.ReadU32(length))
         return Fail("the file ends before the picture length");
@@ -272,31 +272,21 @@ bool CFontImp::ReadPicture(CByteReader& iReader, int32_t iMaxSide, std::unique_p
     const uint8_t* bytes = iReader.Here();
     iReader.Skip(length);
 
-    const CPictureLoader* loader = CPictureLoader::Instance();
-    if (!loader)
-        return Fail("no picture loader");
-    CBindableMemoryStream picture;
-    // Only read through: the binding never writes.
-    if (!picture.Bind(const_cast<uint8_t*>(bytes), length))
-        return Fail("the picture cannot be read");
-    int32_t width, height;
-    if (!loader->ReadPictureSize(picture, width, height) || width <= 0 || height <= 0)
-        return Fail("the picture does not decode");
-    if (width > iMaxSide || height > iMaxSide)
-        return Fail(
-            Format("the %i x %i picture exceeds the largest texture side %i", width, height, iMaxSide));
+    CEmbeddedPicture picture;
+    std::string error;
+    if (!picture.Open(bytes, length, iMaxSide, error))
+        return Fail(std::move(error));
     // Cheap checks before the costly decode.
     for (const std::unique_ptr<CCharImp>& glyph : mGlyphs)
-        if (int64_t(glyph->x) + glyph->width > width || int64_t(glyph->y) + glyph->height > height)
+        if (int64_t(glyph->x) + glyph->width > picture.GetWidth() ||
+            int64_t(glyph->y) + glyph->height > picture.GetHeight())
             return Fail(Format("the cell (%i, %i, %i x %i) of a glyph lies outside the %i x %i picture",
-                               glyph->x, glyph->y, glyph->width, glyph->height, width, height));
-    picture.Seek(0, 0);
-    std::unique_ptr<CBitmap> pixels = loader->LoadPicture(picture, iMaxSide);
+                               glyph->x, glyph->y, glyph->width, glyph->height, picture.GetWidth(),
+                               picture.GetHeight()));
+    std::unique_ptr<CBitmap> pixels = picture.Decode(error);
     if (!pixels)
-        return Fail("the picture does not decode");
-    if (pixels->GetWidth() != width || pixels->GetHeight() != height)
-        return Fail("the picture's size differs from its header");
-    oPicture = std::move(pixels);
+        return Fail(std::move(error));
+    oPage.SetPicture(std::move(pixels));
     return true;
 }
 

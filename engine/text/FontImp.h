@@ -16,6 +16,7 @@ namespace Engine
 class CBitmap;
 class CByteReader;
 class CCharImp;
+class CFontPage;
 class CFreeTypeFace;
 class CMemoryStream;
 class CRenderTexture;
@@ -125,8 +126,8 @@ protected:
     bool ReadMappedRecords(CByteReader& iReader);
     template <class TGlyph> bool ReadGlyphRecords(CByteReader& iReader);
     bool ReadPadding(CByteReader& iReader, int32_t (&oPadding)[4]);
-    // The embedded picture (length 0: none); every glyph cell must lie inside it.
-    bool ReadPicture(CByteReader& iReader, int32_t iMaxSide, std::unique_ptr<CBitmap>& oPicture);
+    // The embedded picture (length 0: none), as the page's picture; every glyph cell must lie inside it.
+    bool ReadPicture(CByteReader& iReader, int32_t iMaxSide, CFontPage& oPage);
     // The face block (the has-face byte first); no face when the byte is 0.
     bool ReadFace(CByteReader& iReader, std::unique_ptr<CFreeTypeFace>& oFace);
     // A metric within ±kMaxMetric.

@@ -1,10 +1,7 @@
 #include "text/FontImpDefault.h"
 
 #include "core/Format.h"
-#include "render/RenderTexture.h"
-#include "resources/Bitmap.h"
 #include "resources/ByteReader.h"
-#include "resources/DeviceTexture.h"
 #include "text/CharImpDefault.h"
 
 namespace Engine
@@ -16,28 +13,17 @@ CFontImpDefault::~CFontImpDefault() = default;
 
 CRenderTexture* CFontImpDefault::GetPageTexture(int32_t iPage) const
 {
-    return iPage == 0 ? mTexture.get() : nullptr;
+    return iPage == 0 ? mPage.GetTexture() : nullptr;
 }
 
 uint64_t CFontImpDefault::GetMemorySize() const
 {
-    uint64_t size = CFontImp::GetMemorySize();
-    if (mTexture)
-        size += uint64_t(mTexture->GetWidth()) * uint64_t(mTexture->GetHeight()) * 4u;
-    else if (mPicture)
-        size += uint64_t(mPicture->GetWidth()) * uint64_t(mPicture->GetHeight()) * 4u;
-    return size;
+    return CFontImp::GetMemorySize() + mPage.GetMemorySize();
 }
 
 bool CFontImpDefault::CreateDeviceResources()
 {
-    if (!mPicture)
-        return true;
-    mTexture = CreateDeviceTexture(*mPicture);
-    if (!mTexture)
-        return false;
-    mPicture.reset();
-    return true;
+    return mPage.CreateTexture();
 }
 
 void CFontImpDefault::Clear()
@@ -46,8 +32,7 @@ void CFontImpDefault::Clear()
     for (int32_t& padding : mPadding)
         padding = 0;
     mOverlap = 0;
-    mPicture.reset();
-    mTexture.reset();
+    mPage.Clear();
 }
 
 bool CFontImpDefault::ReadBody(CByteReader& iReader, int32_t iMaxSide)
@@ -58,7 +43,7 @@ bool CFontImpDefault::ReadBody(CByteReader& iReader, int32_t iMaxSide)
         return Fail("the file ends before the overlap");
     if (mOverlap < -kMaxLineHeight || mOverlap > kMaxLineHeight)
         return Fail(Format("the overlap %i is out of range", mOverlap));
-    return ReadPicture(iReader, iMaxSide, mPicture);
+    return ReadPicture(iReader, iMaxSide, mPage);
 }
 
 int32_t CFontImpDefault::Step(const CCharImp*, const CCharImp& iGlyph) const

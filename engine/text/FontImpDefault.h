@@ -2,9 +2,8 @@
 // A pre-rendered bitmap font: every glyph a cell of one picture, drawn 1:1 from the line's top; the pen
 // moves by the cell's width less the font's overlap.
 
-#include <memory>
-
 #include "text/FontImp.h"
+#include "text/FontPage.h"
 
 namespace Engine
 {
@@ -33,9 +32,7 @@ private:
     // Read and kept; layout does not use it.
     int32_t mPadding[4] = {0, 0, 0, 0};
     int32_t mOverlap = 0;
-    // Decoded on the loading thread, kept until the texture is made.
-    std::unique_ptr<CBitmap> mPicture;
-    std::unique_ptr<CRenderTexture> mTexture;
+    CFontPage mPage;
 };
 
 } // namespace Engine

@@ -1,8 +1,5 @@
 #include "text/FontImpFreeTypeStatic.h"
 
-#include "render/RenderTexture.h"
-#include "resources/Bitmap.h"
-#include "resources/DeviceTexture.h"
 #include "text/CharImpFreeTypeStatic.h"
 #include "text/FreeTypeFace.h"
 
@@ -15,41 +12,29 @@ CFontImpFreeTypeStatic::~CFontImpFreeTypeStatic() = default;
 
 CRenderTexture* CFontImpFreeTypeStatic::GetPageTexture(int32_t iPage) const
 {
-    return iPage == 0 ? mTexture.get() : nullptr;
+    return iPage == 0 ? mPage.GetTexture() : nullptr;
 }
 
 uint64_t CFontImpFreeTypeStatic::GetMemorySize() const
 {
-    uint64_t size = CFontImp::GetMemorySize();
-    if (mTexture)
-        size += uint64_t(mTexture->GetWidth()) * uint64_t(mTexture->GetHeight()) * 4u;
-    else if (mPicture)
-        size += uint64_t(mPicture->GetWidth()) * uint64_t(mPicture->GetHeight()) * 4u;
-    return size;
+    return CFontImp::GetMemorySize() + mPage.GetMemorySize();
 }
 
 bool CFontImpFreeTypeStatic::CreateDeviceResources()
 {
-    if (!mPicture)
-        return true;
-    mTexture = CreateDeviceTexture(*mPicture);
-    if (!mTexture)
-        return false;
-    mPicture.reset();
-    return true;
+    return mPage.CreateTexture();
 }
 
 void CFontImpFreeTypeStatic::Clear()
 {
     CFontImpFreeType::Clear();
-    mPicture.reset();
-    mTexture.reset();
+    mPage.Clear();
 }
 
 bool CFontImpFreeTypeStatic::ReadBody(CByteReader& iReader, int32_t iMaxSide)
 {
     if (!ReadGlyphRecords<CCharImpFreeTypeStatic>(iReader) || !ReadPadding(iReader, mPadding) ||
-        !ReadLineLayout(iReader) || !ReadPicture(iReader, iMaxSide, mPicture) || !ReadFace(iReader, mFace))
+        !ReadLineLayout(iReader) || !ReadPicture(iReader, iMaxSide, mPage) || !ReadFace(iReader, mFace))
         return false;
     // Kerning goes by the face's glyph indices.
     if (mFace)

@@ -2,9 +2,8 @@
 // A pre-rendered font that carries its FreeType face: glyph cells in one picture, placed by their
 // bearings, with the face's kerning between pairs.
 
-#include <memory>
-
 #include "text/FontImpFreeType.h"
+#include "text/FontPage.h"
 
 namespace Engine
 {
@@ -24,8 +23,7 @@ protected:
     bool ReadBody(CByteReader& iReader, int32_t iMaxSide) override;
 
 private:
-    std::unique_ptr<CBitmap> mPicture;
-    std::unique_ptr<CRenderTexture> mTexture;
+    CFontPage mPage;
 };
 
 } // namespace Engine

@@ -6,7 +6,7 @@ namespace Engine
 {
 
 CFontLoadBackgroundTask::CFontLoadBackgroundTask(std::u16string iPath, int32_t iMaxSide)
-    : CResourceLoadTask(std::move(iPath)), mMaxSide(iMaxSide)
+    : CCheckedLoadTask(std::move(iPath), iMaxSide)
 {
 }
 
@@ -20,7 +20,6 @@ bool CFontLoadBackgroundTask::Decode(CMemoryStream& iStream)
 
 void CFontLoadBackgroundTask::DropResult()
 {
-    // The error stays: it is the result of a failed read.
     mImp.reset();
 }
 

@@ -41,6 +41,38 @@ inline uint32_t Argb(uint32_t iAlpha, uint32_t iRed, uint32_t iGreen, uint32_t i
     return iAlpha << 24 | iRed << 16 | iGreen << 8 | iBlue;
 }
 
+// Packs samples of 1, 2, 4 or 8 bits into bytes, the first in the high bits, as PNG and BMP rows keep them.
+class CBitRow
+{
+public:
+    explicit CBitRow(std::string& ioBytes) : mBytes(ioBytes) {}
+
+    void Put(uint32_t iSample, int iBits)
+    {
+        mBits = mBits << iBits | iSample;
+        mCount += iBits;
+        if (mCount == 8)
+        {
+            mBytes += char(mBits);
+            mBits = 0;
+            mCount = 0;
+        }
+    }
+    // A row ends on a whole byte: a started one is filled with zero bits.
+    void End()
+    {
+        if (mCount > 0)
+            mBytes += char(mBits << (8 - mCount));
+        mBits = 0;
+        mCount = 0;
+    }
+
+private:
+    std::string& mBytes;
+    uint32_t mBits = 0;
+    int mCount = 0;
+};
+
 // An n-bit sample spread over 0..255 the way decoders widen it: exact multiples below 8 bits, the high
 // byte above.
 inline uint32_t Widen(uint32_t iSample, int iBits)
@@ -86,8 +118,7 @@ inline std::string PngScanlines(const CPngSpec& iSpec, int iX0, int iY0, int iDx
         if (iX0 >= iSpec.width)
             break;
         raw += char(0);
-        uint32_t bits = 0;
-        int bitCount = 0;
+        CBitRow row(raw);
         for (int x = iX0; x < iSpec.width; x += iDx)
             for (int c = 0; c < channels; ++c)
             {
@@ -98,17 +129,9 @@ inline std::string PngScanlines(const CPngSpec& iSpec, int iX0, int iY0, int iDx
                     raw += char(sample & 0xFF);
                     continue;
                 }
-                bits = bits << iSpec.bitDepth | sample;
-                bitCount += iSpec.bitDepth;
-                if (bitCount == 8)
-                {
-                    raw += char(bits);
-                    bits = 0;
-                    bitCount = 0;
-                }
+                row.Put(sample, iSpec.bitDepth);
             }
-        if (bitCount > 0)
-            raw += char(bits << (8 - bitCount));
+        row.End();
     }
     return raw;
 }
@@ -225,28 +248,19 @@ inline std::string WriteBmp(const CBmpSpec& iSpec)
         {
             int y = iSpec.topDown ? row : iSpec.height - 1 - row;
             std::string line;
-            uint32_t bits = 0;
-            int bitCount = 0;
+            CBitRow packed(line);
             for (int x = 0; x < iSpec.width; ++x)
             {
                 uint32_t value = iSpec.values[size_t(y) * iSpec.width + x];
                 if (iSpec.bitCount < 8)
                 {
-                    bits = bits << iSpec.bitCount | value;
-                    bitCount += iSpec.bitCount;
-                    if (bitCount == 8)
-                    {
-                        line += char(bits);
-                        bits = 0;
-                        bitCount = 0;
-                    }
+                    packed.Put(value, iSpec.bitCount);
                     continue;
                 }
                 for (int byte = 0; byte < iSpec.bitCount / 8; ++byte)
                     line += char(value >> (8 * byte) & 0xFF);
             }
-            if (bitCount > 0)
-                line += char(bits << (8 - bitCount));
+            packed.End();
             line.append((4 - line.size() % 4) % 4, '\0');
             pixels += line;
         }

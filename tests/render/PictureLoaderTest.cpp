@@ -1,9 +1,10 @@
 // Picture decoding: the four accepted file types come out as top-down BGRA bitmaps; every other type
-// and every broken file gives nothing. Fixtures are written byte by byte here, JPEG through the encoder.
+// and every broken file gives nothing. The hand-made fixtures come from the shared picture writers.
 #include <gtest/gtest.h>
 #include <string>
-#include <zlib.h>
+#include <vector>
 
+#include "PictureFixtures.h"
 #include "resources/Bitmap.h"
 #include "resources/PictureLoader.h"
 #include "storage/MemoryStream.h"
@@ -17,107 +18,50 @@ namespace
 constexpr uint32_t kPixels[2][3] = {{0xFFFF0000, 0x8000FF00, 0x000000FF},
                                     {0xFF102030, 0x40C0B0A0, 0xFFFFFFFF}};
 
-void Put16(std::string& ioBytes, uint32_t iValue)
+// The fixture's pixels, rows top-down as the writers take them, each cut to the bits of iMask.
+std::vector<uint32_t> FixtureValues(uint32_t iMask)
 {
-    ioBytes += char(iValue & 0xFF);
-    ioBytes += char(iValue >> 8 & 0xFF);
-}
-void Put32(std::string& ioBytes, uint32_t iValue)
-{
-    Put16(ioBytes, iValue & 0xFFFF);
-    Put16(ioBytes, iValue >> 16);
-}
-void PutBigEndian32(std::string& ioBytes, uint32_t iValue)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        ioBytes += char(iValue >> shift & 0xFF);
-}
-// Blue, green, red and, when asked, alpha of a pixel.
-void PutPixel(std::string& ioBytes, uint32_t iColor, bool iAlpha)
-{
-    for (int shift = 0; shift < (iAlpha ? 32 : 24); shift += 8)
-        ioBytes += char(iColor >> shift & 0xFF);
+    std::vector<uint32_t> values;
+    for (const auto& row : kPixels)
+        for (uint32_t color : row)
+            values.push_back(color & iMask);
+    return values;
 }
 
 // 24-bit, rows bottom-up, each padded to four bytes.
 std::string MakeBmp()
 {
-    std::string pixels;
-    for (int y = 1; y >= 0; --y)
-    {
-        for (int x = 0; x < 3; ++x)
-            PutPixel(pixels, kPixels[y][x], false);
-        pixels.append(3, '\0');
-    }
-    std::string file = "BM";
-    Put32(file, uint32_t(54 + pixels.size()));
-    Put32(file, 0);
-    Put32(file, 54);
-    for (uint32_t value : {40u, 3u, 2u})
-        Put32(file, value);
-    Put16(file, 1);
-    Put16(file, 24);
-    for (uint32_t value : {0u, uint32_t(pixels.size()), 2835u, 2835u, 0u, 0u})
-        Put32(file, value);
-    return file + pixels;
+    CBmpSpec spec;
+    spec.width = 3;
+    spec.height = 2;
+    spec.values = FixtureValues(0x00FFFFFFu);
+    return WriteBmp(spec);
 }
 
 // 32-bit uncompressed true colour with 8 alpha bits, rows bottom-up, with the format's footer.
 std::string MakeTga()
 {
-    std::string file;
-    file += char(0);
-    file += char(0);
-    file += char(2);
-    file.append(5, '\0');
-    for (uint32_t value : {0u, 0u, 3u, 2u})
-        Put16(file, value);
-    file += char(32);
-    file += char(8);
-    for (int y = 1; y >= 0; --y)
-        for (int x = 0; x < 3; ++x)
-            PutPixel(file, kPixels[y][x], true);
-    file.append(8, '\0');
-    file += "TRUEVISION-XFILE.";
-    file += '\0';
-    return file;
-}
-
-void PutChunk(std::string& ioFile, const char* iType, const std::string& iData)
-{
-    PutBigEndian32(ioFile, uint32_t(iData.size()));
-    std::string body = std::string(iType) + iData;
-    ioFile += body;
-    PutBigEndian32(ioFile,
-                   uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
+    CTgaSpec spec;
+    spec.width = 3;
+    spec.height = 2;
+    spec.pixelBits = 32;
+    spec.descriptor = 8;
+    spec.values = FixtureValues(0xFFFFFFFFu);
+    spec.footer = true;
+    return WriteTga(spec);
 }
 
 // 8-bit RGBA, no filtering.
 std::string MakePng()
 {
-    std::string raw;
-    for (int y = 0; y < 2; ++y)
-    {
-        raw += char(0);
-        for (int x = 0; x < 3; ++x)
-            for (int shift : {16, 8, 0, 24})
-                raw += char(kPixels[y][x] >> shift & 0xFF);
-    }
-    std::string packed(compressBound(uLong(raw.size())), '\0');
-    uLongf packedSize = uLongf(packed.size());
-    compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
-             uLong(raw.size()));
-    packed.resize(packedSize);
-
-    std::string header;
-    PutBigEndian32(header, 3);
-    PutBigEndian32(header, 2);
-    header += std::string("\x08\x06\x00\x00\x00", 5);
-    std::string file = "\x89PNG\r\n\x1a\n";
-    PutChunk(file, "IHDR", header);
-    PutChunk(file, "IDAT", packed);
-    PutChunk(file, "IEND", "");
-    return file;
+    CPngSpec spec;
+    spec.width = 3;
+    spec.height = 2;
+    spec.colorType = 6;
+    for (uint32_t color : FixtureValues(0xFFFFFFFFu))
+        for (int shift : {16, 8, 0, 24})
+            spec.samples.push_back(uint16_t(color >> shift & 0xFF));
+    return WritePng(spec);
 }
 
 // A complete 1 × 1 GIF: header, screen with a two-colour table, one image, trailer.

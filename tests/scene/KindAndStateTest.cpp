@@ -170,7 +170,9 @@ TEST(ObjectState, TreesNestedBeyondAnySceneAreRefusedNotRecursedInto)
             ASSERT_TRUE(model.GetProperties().Serialize(stream));
             ASSERT_TRUE(stream.WriteValue(uint32_t(level + 1 < depth ? 1 : 0)));
             if (level + 1 < depth)
+            {
                 ASSERT_TRUE(stream.WriteValue(uint32_t(model.GetKind())));
+            }
         }
         stream.Seek(0, 0);
         CGameObject root;

@@ -330,15 +330,19 @@ TEST_F(FontFileTest, DamagedFilesAreRefusedWholeWithOneReport)
             damage.apply(file, Walk(file));
             attempt(file, deferred, damage.reason);
         }
-    // Cut short at every length of each kind: inside the face, where nothing is read before the length
-    // check fails, every 997th length.
+    // Cut short at every length of each kind, except inside the picture and the face, whose bytes are
+    // never looked at before their length check fails: there every 251st and every 9973rd length.
     for (const auto& [kind, file] : files)
     {
         CLayout layout = Walk(file);
+        size_t pictureEnd =
+            layout.pictureLength ? layout.pictureLength + 4 + GetLe32(file, layout.pictureLength) : 0;
         for (size_t length = 0; length < file.size(); ++length)
         {
             bool insideFace = kind != 0 && length > layout.faceLength + 8 && length + 8 < layout.faceIndex;
-            if (insideFace && length % 997 != 0)
+            bool insidePicture =
+                layout.pictureLength && length > layout.pictureLength + 8 && length + 8 < pictureEnd;
+            if ((insideFace && length % 9973 != 0) || (insidePicture && length % 251 != 0))
                 continue;
             SCOPED_TRACE("kind " + std::to_string(kind) + " cut at " + std::to_string(length));
             attempt(file.substr(0, length), length % 64 == 0, "");

@@ -1,0 +1,12 @@
+#include "gui/GUIImage.h"
+
+namespace Engine
+{
+
+CGUIImage::CGUIImage(const std::string& iName) : CGUIControl(iName)
+{
+    mKind = kKind;
+    mClassFlags |= kClassBit;
+}
+
+} // namespace Engine
