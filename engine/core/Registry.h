@@ -48,7 +48,13 @@ public:
 
 private:
     bool Insert(CRegistryObject* iObject, int32_t iId);
-    static int32_t Advance(int32_t iId) { return iId + 1 == -1 ? 0 : iId + 1; }
+    // The ID after iId, skipping "no ID"; counted in unsigned so the largest ID wraps instead of
+    // overflowing.
+    static int32_t Advance(int32_t iId)
+    {
+        int32_t next = static_cast<int32_t>(static_cast<uint32_t>(iId) + 1u);
+        return next == -1 ? 0 : next;
+    }
 
     std::list<CRegistryEntry> mEntries;
     std::map<int32_t, std::list<CRegistryEntry>::iterator> mById;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <limits>
 
 #include "core/Crc32.h"
 #include "core/Registry.h"
@@ -94,6 +95,19 @@ TEST(Registry, AddWithIdMovesTheCounterUpOnly)
     EXPECT_TRUE(panics.Has("ID already exists"));
     CNamed none("none");
     EXPECT_FALSE(registry.AddWithId(&none)) << "an object without an ID cannot be added by ID";
+}
+
+TEST(Registry, TheLargestIdFromASavedStateLeavesTheCounterAlone)
+{
+    CRegistry registry;
+    CNamed first("first");
+    EXPECT_EQ(registry.Add(&first), 0);
+    CNamed restored("restored");
+    restored.SetId(std::numeric_limits<int32_t>::max());
+    ASSERT_TRUE(registry.AddWithId(&restored));
+    CNamed next("next");
+    EXPECT_EQ(registry.Add(&next), 1);
+    EXPECT_EQ(registry.FindById(std::numeric_limits<int32_t>::max()), &restored);
 }
 
 TEST(Registry, NamesAreUniqueByCrc)
