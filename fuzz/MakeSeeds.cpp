@@ -130,7 +130,7 @@ void PictureSeeds()
 
     for (auto [colorType, bits, interlaced] : {std::tuple{3, 4, true}, {0, 16, false}, {4, 8, true}})
     {
-        Test::CPngSpec png;
+        Test::CPngPlan png;
         png.width = 9;
         png.height = 6;
         png.colorType = colorType;
@@ -148,7 +148,7 @@ void PictureSeeds()
               Test::WritePng(png));
     }
 
-    Test::CJpegSpec jpeg;
+    Test::CJpegPlan jpeg;
     jpeg.width = 17;
     jpeg.height = 9;
     jpeg.progressive = true;
@@ -158,7 +158,7 @@ void PictureSeeds()
         jpeg.pixels.push_back(0xFF000000u | uint32_t(i * 40503u));
     Write("fuzz_picture", "progressive.jpg", Test::WriteJpeg(jpeg));
 
-    Test::CBmpSpec bmp;
+    Test::CBmpPlan bmp;
     bmp.width = 5;
     bmp.height = 3;
     bmp.bitCount = 8;
@@ -174,7 +174,7 @@ void PictureSeeds()
     bmp.values.assign(15, 0x1234);
     Write("fuzz_picture", "masks.bmp", Test::WriteBmp(bmp));
 
-    Test::CTgaSpec tga;
+    Test::CTgaPlan tga;
     tga.width = 5;
     tga.height = 3;
     tga.type = 9;

@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         CFontFixture::SetUp();
-        StartWithFonts({{"sans", CFontSpec{}}});
+        StartWithFonts({{"sans", CFontPlan{}}});
     }
 
     std::unique_ptr<CBitmap> Draw(CGameObject& iObject)

@@ -27,44 +27,44 @@ uint16_t Sample(int iX, int iY, int iChannel, int iBits)
     return uint16_t(iBits == 16 ? value & 0xFFFF : value % (1u << iBits));
 }
 
-CPngSpec PngPicture(int iColorType, int iBits, bool iInterlaced = false)
+CPngPlan PngPicture(int iColorType, int iBits, bool iInterlaced = false)
 {
-    CPngSpec spec;
+    CPngPlan plan;
     // Interlaced pictures large enough for every pass to hold pixels.
-    spec.width = iInterlaced ? 13 : kWidth;
-    spec.height = iInterlaced ? 11 : kHeight;
-    spec.colorType = iColorType;
-    spec.bitDepth = iBits;
-    spec.interlaced = iInterlaced;
+    plan.width = iInterlaced ? 13 : kWidth;
+    plan.height = iInterlaced ? 11 : kHeight;
+    plan.colorType = iColorType;
+    plan.bitDepth = iBits;
+    plan.interlaced = iInterlaced;
     const int channels = PngChannels(iColorType);
     // Palettes shorter than the index range allows, so that indices use the whole entry list.
     const int entries = iColorType == 3 ? std::min(1 << iBits, 2 + 3 * iBits) : 0;
     for (int e = 0; e < entries; ++e)
         for (int c = 0; c < 3; ++c)
-            spec.palette += char((e * 97 + c * 61 + 13) & 0xFF);
-    for (int y = 0; y < spec.height; ++y)
-        for (int x = 0; x < spec.width; ++x)
+            plan.palette += char((e * 97 + c * 61 + 13) & 0xFF);
+    for (int y = 0; y < plan.height; ++y)
+        for (int x = 0; x < plan.width; ++x)
             for (int c = 0; c < channels; ++c)
-                spec.samples.push_back(iColorType == 3 ? uint16_t((x + 2 * y) % entries)
+                plan.samples.push_back(iColorType == 3 ? uint16_t((x + 2 * y) % entries)
                                                        : Sample(x, y, c, iBits));
-    return spec;
+    return plan;
 }
 
 // tRNS naming the sample (or colour) of pixel (1, 1), or alphas for all but the last palette entry.
-CPngSpec WithTransparency(CPngSpec iSpec)
+CPngPlan WithTransparency(CPngPlan iPlan)
 {
-    const int channels = PngChannels(iSpec.colorType);
-    const size_t pixel = size_t(iSpec.width + 1) * channels;
-    if (iSpec.colorType == 3)
-        for (size_t e = 0; e + 1 < iSpec.palette.size() / 3; ++e)
-            iSpec.transparency += char(e * 40 & 0xFF);
+    const int channels = PngChannels(iPlan.colorType);
+    const size_t pixel = size_t(iPlan.width + 1) * channels;
+    if (iPlan.colorType == 3)
+        for (size_t e = 0; e + 1 < iPlan.palette.size() / 3; ++e)
+            iPlan.transparency += char(e * 40 & 0xFF);
     else
         for (int c = 0; c < channels; ++c)
         {
-            iSpec.transparency += char(iSpec.samples[pixel + c] >> 8);
-            iSpec.transparency += char(iSpec.samples[pixel + c] & 0xFF);
+            iPlan.transparency += char(iPlan.samples[pixel + c] >> 8);
+            iPlan.transparency += char(iPlan.samples[pixel + c] & 0xFF);
         }
-    return iSpec;
+    return iPlan;
 }
 
 class PictureCodec : public ::testing::Test
@@ -116,7 +116,7 @@ TEST_F(PictureCodec, PngColourTypesDepthsTransparencyAndInterlacing)
     struct CCase
     {
         const char* name;
-        CPngSpec spec;
+        CPngPlan plan;
     };
     const CCase cases[] = {
         {"grey 1", PngPicture(0, 1)},
@@ -149,7 +149,7 @@ TEST_F(PictureCodec, PngColourTypesDepthsTransparencyAndInterlacing)
     for (const CCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        ExpectPixels(WritePng(c.spec), c.spec.width, c.spec.height, ExpectedPng(c.spec));
+        ExpectPixels(WritePng(c.plan), c.plan.width, c.plan.height, ExpectedPng(c.plan));
     }
 }
 
@@ -167,7 +167,7 @@ const std::vector<uint32_t> kPalette = {0x102030, 0xFF0000, 0x00FF00, 0x0000FF, 
 struct CBmpCase
 {
     const char* name;
-    CBmpSpec spec;
+    CBmpPlan plan;
     CPixels expected;
 };
 
@@ -176,17 +176,17 @@ CBmpCase BmpPalette(const char* iName, uint16_t iBits, size_t iEntries, bool iTo
                     uint32_t iHeader = 40)
 {
     CBmpCase c{iName, {}, {}};
-    c.spec.width = kWidth;
-    c.spec.height = kHeight;
-    c.spec.topDown = iTopDown;
-    c.spec.bitCount = iBits;
-    c.spec.headerSize = iHeader;
-    c.spec.palette.assign(kPalette.begin(), kPalette.begin() + iEntries);
+    c.plan.width = kWidth;
+    c.plan.height = kHeight;
+    c.plan.topDown = iTopDown;
+    c.plan.bitCount = iBits;
+    c.plan.headerSize = iHeader;
+    c.plan.palette.assign(kPalette.begin(), kPalette.begin() + iEntries);
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
         {
             uint32_t index = uint32_t(x * 3 + y) % iEntries;
-            c.spec.values.push_back(index);
+            c.plan.values.push_back(index);
             c.expected.push_back(0xFF000000u | kPalette[index]);
         }
     return c;
@@ -198,18 +198,18 @@ CBmpCase BmpPacked(const char* iName, uint16_t iBits, uint32_t iCompression, std
                    bool iTopDown = false, uint32_t iHeader = 40)
 {
     CBmpCase c{iName, {}, {}};
-    c.spec.width = kWidth;
-    c.spec.height = kHeight;
-    c.spec.topDown = iTopDown;
-    c.spec.bitCount = iBits;
-    c.spec.compression = iCompression;
-    c.spec.masks = std::move(iMasks);
-    c.spec.headerSize = iHeader;
+    c.plan.width = kWidth;
+    c.plan.height = kHeight;
+    c.plan.topDown = iTopDown;
+    c.plan.bitCount = iBits;
+    c.plan.compression = iCompression;
+    c.plan.masks = std::move(iMasks);
+    c.plan.headerSize = iHeader;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
         {
             uint32_t stored = iPack(KnownColor(x, y));
-            c.spec.values.push_back(stored);
+            c.plan.values.push_back(stored);
             c.expected.push_back(iUnpack(stored));
         }
     return c;
@@ -263,7 +263,7 @@ TEST_F(PictureCodec, BmpDepthsMasksAndRowOrders)
     for (const CBmpCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        ExpectPixels(WriteBmp(c.spec), kWidth, kHeight, c.expected);
+        ExpectPixels(WriteBmp(c.plan), kWidth, kHeight, c.expected);
     }
 }
 
@@ -303,14 +303,14 @@ TEST_F(PictureCodec, BmpRunLengthCodes)
     for (const CCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        CBmpSpec spec;
-        spec.width = kWidth;
-        spec.height = kHeight;
-        spec.bitCount = c.bits;
-        spec.compression = c.bits == 8 ? 1 : 2;
-        spec.palette.assign(kPalette.begin(), kPalette.begin() + (c.bits == 8 ? 18 : 16));
-        spec.runLength = c.codes;
-        ExpectPixels(WriteBmp(spec), kWidth, kHeight, c.expected);
+        CBmpPlan plan;
+        plan.width = kWidth;
+        plan.height = kHeight;
+        plan.bitCount = c.bits;
+        plan.compression = c.bits == 8 ? 1 : 2;
+        plan.palette.assign(kPalette.begin(), kPalette.begin() + (c.bits == 8 ? 18 : 16));
+        plan.runLength = c.codes;
+        ExpectPixels(WriteBmp(plan), kWidth, kHeight, c.expected);
     }
 }
 
@@ -340,20 +340,20 @@ TEST_F(PictureCodec, TgaTypesDepthsCornersAndRunLength)
     for (const CCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        CTgaSpec spec;
-        spec.width = kWidth;
-        spec.height = kHeight;
-        spec.type = c.type;
-        spec.pixelBits = c.bits;
-        spec.descriptor = c.descriptor;
-        spec.footer = c.footer;
+        CTgaPlan plan;
+        plan.width = kWidth;
+        plan.height = kHeight;
+        plan.type = c.type;
+        plan.pixelBits = c.bits;
+        plan.descriptor = c.descriptor;
+        plan.footer = c.footer;
         const bool mapped = c.type % 8 == 1;
         if (mapped)
         {
-            spec.mapBits = 24;
+            plan.mapBits = 24;
             for (uint32_t color : kPalette)
                 for (int shift = 0; shift < 24; shift += 8)
-                    spec.map += char(color >> shift & 0xFF);
+                    plan.map += char(color >> shift & 0xFF);
         }
         CPixels expected;
         for (int y = 0; y < kHeight; ++y)
@@ -381,10 +381,10 @@ TEST_F(PictureCodec, TgaTypesDepthsCornersAndRunLength)
                 }
                 else if (c.bits == 24)
                     shown = color | 0xFF000000u;
-                spec.values.push_back(stored);
+                plan.values.push_back(stored);
                 expected.push_back(shown);
             }
-        ExpectPixels(WriteTga(spec), kWidth, kHeight, expected);
+        ExpectPixels(WriteTga(plan), kWidth, kHeight, expected);
     }
 }
 
@@ -407,46 +407,46 @@ TEST_F(PictureCodec, JpegBaselineAndProgressive)
     for (const CCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        CJpegSpec spec;
-        spec.width = 37;
-        spec.height = 21;
-        spec.grey = c.grey;
-        spec.progressive = c.progressive;
-        spec.subsampled = c.subsampled;
+        CJpegPlan plan;
+        plan.width = 37;
+        plan.height = 21;
+        plan.grey = c.grey;
+        plan.progressive = c.progressive;
+        plan.subsampled = c.subsampled;
         // Smooth gradients: what the format keeps faithfully at its highest quality.
-        for (int y = 0; y < spec.height; ++y)
-            for (int x = 0; x < spec.width; ++x)
+        for (int y = 0; y < plan.height; ++y)
+            for (int x = 0; x < plan.width; ++x)
             {
                 uint32_t red = uint32_t(x * 6 + 20), green = uint32_t(y * 10 + 15),
                          blue = uint32_t(200 - x * 2 - y * 3);
-                spec.pixels.push_back(c.grey ? Argb(255, red, red, red) : Argb(255, red, green, blue));
+                plan.pixels.push_back(c.grey ? Argb(255, red, red, red) : Argb(255, red, green, blue));
             }
-        std::string file = WriteJpeg(spec);
+        std::string file = WriteJpeg(plan);
         ASSERT_FALSE(file.empty());
-        ExpectPixels(file, spec.width, spec.height, spec.pixels, c.tolerance);
+        ExpectPixels(file, plan.width, plan.height, plan.pixels, c.tolerance);
     }
 }
 
 TEST_F(PictureCodec, JpegCmykBecomesRgb)
 {
-    CJpegSpec spec;
-    spec.width = 24;
-    spec.height = 16;
-    spec.cmyk = true;
-    spec.progressive = true;
+    CJpegPlan plan;
+    plan.width = 24;
+    plan.height = 16;
+    plan.cmyk = true;
+    plan.progressive = true;
     CPixels expected;
-    for (int y = 0; y < spec.height; ++y)
-        for (int x = 0; x < spec.width; ++x)
+    for (int y = 0; y < plan.height; ++y)
+        for (int x = 0; x < plan.width; ++x)
         {
             // Inverted inks: each channel is ink × black / 255.
             uint32_t k = uint32_t(255 - y * 4), c = uint32_t(x * 10), m = uint32_t(200 - x * 3),
                      yellow = uint32_t(y * 12);
-            spec.pixels.push_back(Argb(k, c, m, yellow));
+            plan.pixels.push_back(Argb(k, c, m, yellow));
             expected.push_back(Argb(255, c * k / 255, m * k / 255, yellow * k / 255));
         }
-    std::string file = WriteJpeg(spec);
+    std::string file = WriteJpeg(plan);
     ASSERT_FALSE(file.empty());
-    ExpectPixels(file, spec.width, spec.height, expected, 4);
+    ExpectPixels(file, plan.width, plan.height, expected, 4);
 }
 
 // Small valid files of each type, to be damaged.
@@ -456,27 +456,27 @@ std::string SmallPng()
 }
 std::string SmallJpeg()
 {
-    CJpegSpec spec;
-    spec.width = 64;
-    spec.height = 48;
-    for (int i = 0; i < spec.width * spec.height; ++i)
-        spec.pixels.push_back(Argb(255, uint32_t(i * 7 & 0xFF), uint32_t(i * 13 & 0xFF), uint32_t(i & 0xFF)));
-    return WriteJpeg(spec);
+    CJpegPlan plan;
+    plan.width = 64;
+    plan.height = 48;
+    for (int i = 0; i < plan.width * plan.height; ++i)
+        plan.pixels.push_back(Argb(255, uint32_t(i * 7 & 0xFF), uint32_t(i * 13 & 0xFF), uint32_t(i & 0xFF)));
+    return WriteJpeg(plan);
 }
 std::string SmallBmp(uint16_t iBits = 8)
 {
-    return WriteBmp(BmpPalette("", iBits, iBits == 8 ? 18 : 2).spec);
+    return WriteBmp(BmpPalette("", iBits, iBits == 8 ? 18 : 2).plan);
 }
 std::string SmallTga(int iType = 2)
 {
-    CTgaSpec spec;
-    spec.width = kWidth;
-    spec.height = kHeight;
-    spec.type = iType;
-    spec.pixelBits = 32;
+    CTgaPlan plan;
+    plan.width = kWidth;
+    plan.height = kHeight;
+    plan.type = iType;
+    plan.pixelBits = 32;
     for (int i = 0; i < kWidth * kHeight; ++i)
-        spec.values.push_back(KnownColor(i % kWidth, i / kWidth));
-    return WriteTga(spec);
+        plan.values.push_back(KnownColor(i % kWidth, i / kWidth));
+    return WriteTga(plan);
 }
 
 std::string Patched(std::string iFile, size_t iOffset, const std::string& iBytes)
@@ -521,14 +521,14 @@ TEST_F(PictureCodec, DamagedFilesGiveNothing)
                       tgaRle = SmallTga(10);
     const std::string rle8 = []
     {
-        CBmpSpec spec;
-        spec.width = kWidth;
-        spec.height = kHeight;
-        spec.bitCount = 8;
-        spec.compression = 1;
-        spec.palette = kPalette;
-        spec.runLength = std::string("\x03\x05\x00\x01", 4);
-        return WriteBmp(spec);
+        CBmpPlan plan;
+        plan.width = kWidth;
+        plan.height = kHeight;
+        plan.bitCount = 8;
+        plan.compression = 1;
+        plan.palette = kPalette;
+        plan.runLength = std::string("\x03\x05\x00\x01", 4);
+        return WriteBmp(plan);
     }();
     const size_t rleCodes = rle8.size() - 4;
     struct CCase
@@ -542,9 +542,9 @@ TEST_F(PictureCodec, DamagedFilesGiveNothing)
         {"PNG whose palette picture has no palette",
          []
          {
-             CPngSpec spec = PngPicture(3, 8);
-             spec.palette.clear();
-             return WritePng(spec);
+             CPngPlan plan = PngPicture(3, 8);
+             plan.palette.clear();
+             return WritePng(plan);
          }()},
         {"JPEG cut in its scan", jpeg.substr(0, jpeg.size() * 2 / 3)},
         {"JPEG cut in its header", jpeg.substr(0, 100)},
@@ -560,13 +560,13 @@ TEST_F(PictureCodec, DamagedFilesGiveNothing)
         {"BMP with scattered mask bits",
          []
          {
-             CBmpSpec spec;
-             spec.width = spec.height = 1;
-             spec.bitCount = 16;
-             spec.compression = 3;
-             spec.masks = {0xF00F, 0x0F00, 0x00F0};
-             spec.values = {0};
-             return WriteBmp(spec);
+             CBmpPlan plan;
+             plan.width = plan.height = 1;
+             plan.bitCount = 16;
+             plan.compression = 3;
+             plan.masks = {0xF00F, 0x0F00, 0x00F0};
+             plan.values = {0};
+             return WriteBmp(plan);
          }()},
         {"BMP run beyond its row", Patched(rle8, rleCodes, std::string("\x08\x05", 2))},
         {"BMP move beyond the picture", Patched(rle8, rleCodes, std::string("\x00\x02\x01\x09", 4))},
@@ -577,14 +577,14 @@ TEST_F(PictureCodec, DamagedFilesGiveNothing)
         {"TGA colour map longer than the file",
          []
          {
-             CTgaSpec spec;
-             spec.width = spec.height = 2;
-             spec.type = 1;
-             spec.pixelBits = 8;
-             spec.mapBits = 24;
-             spec.map = std::string(6, '\x40');
-             spec.values = {0, 1, 1, 0};
-             return Patched(WriteTga(spec), 5, std::string("\xFF\x00", 2));
+             CTgaPlan plan;
+             plan.width = plan.height = 2;
+             plan.type = 1;
+             plan.pixelBits = 8;
+             plan.mapBits = 24;
+             plan.map = std::string(6, '\x40');
+             plan.values = {0, 1, 1, 0};
+             return Patched(WriteTga(plan), 5, std::string("\xFF\x00", 2));
          }()},
         {"TGA colour-mapped without a map", Patched(tga, 1, std::string("\x00\x01", 2))},
         {"TGA of 12-bit pixels", Patched(tga, 16, "\x0C")},
@@ -604,7 +604,7 @@ TEST_F(PictureCodec, HeadersClaimingHugePicturesAreRefusedBeforeAllocating)
     const std::string bmp24 =
         WriteBmp(BmpPacked(
                      "", 24, 0, {}, [](uint32_t i) { return i; }, [](uint32_t i) { return i; })
-                     .spec);
+                     .plan);
     std::string rleHuge = Patched(SmallBmp(), 30, Little32(1));
     rleHuge = Patched(rleHuge, 18, Little32(17000) + Little32(17000));
     struct CCase

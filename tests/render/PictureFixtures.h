@@ -84,7 +84,7 @@ inline uint32_t Widen(uint32_t iSample, int iBits)
 
 // ---- PNG ----
 
-struct CPngSpec
+struct CPngPlan
 {
     int width = 0, height = 0;
     int colorType = 0; // 0 grey, 2 RGB, 3 palette, 4 grey + alpha, 6 RGBA
@@ -109,45 +109,45 @@ inline void PutPngChunk(std::string& ioFile, const char* iType, const std::strin
 }
 
 // The filtered (filter 0) scanlines of the pixels at (x0 + i × dx, y0 + j × dy).
-inline std::string PngScanlines(const CPngSpec& iSpec, int iX0, int iY0, int iDx, int iDy)
+inline std::string PngScanlines(const CPngPlan& iPlan, int iX0, int iY0, int iDx, int iDy)
 {
-    const int channels = PngChannels(iSpec.colorType);
+    const int channels = PngChannels(iPlan.colorType);
     std::string raw;
-    for (int y = iY0; y < iSpec.height; y += iDy)
+    for (int y = iY0; y < iPlan.height; y += iDy)
     {
-        if (iX0 >= iSpec.width)
+        if (iX0 >= iPlan.width)
             break;
         raw += char(0);
         CBitRow row(raw);
-        for (int x = iX0; x < iSpec.width; x += iDx)
+        for (int x = iX0; x < iPlan.width; x += iDx)
             for (int c = 0; c < channels; ++c)
             {
-                uint32_t sample = iSpec.samples[(size_t(y) * iSpec.width + x) * channels + c];
-                if (iSpec.bitDepth == 16)
+                uint32_t sample = iPlan.samples[(size_t(y) * iPlan.width + x) * channels + c];
+                if (iPlan.bitDepth == 16)
                 {
                     raw += char(sample >> 8);
                     raw += char(sample & 0xFF);
                     continue;
                 }
-                row.Put(sample, iSpec.bitDepth);
+                row.Put(sample, iPlan.bitDepth);
             }
         row.End();
     }
     return raw;
 }
 
-inline std::string WritePng(const CPngSpec& iSpec)
+inline std::string WritePng(const CPngPlan& iPlan)
 {
     std::string raw;
-    if (!iSpec.interlaced)
-        raw = PngScanlines(iSpec, 0, 0, 1, 1);
+    if (!iPlan.interlaced)
+        raw = PngScanlines(iPlan, 0, 0, 1, 1);
     else
     {
         // The seven passes of the interlaced order: start and step in x and y.
         const int passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
                                   {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
         for (const auto& pass : passes)
-            raw += PngScanlines(iSpec, pass[0], pass[1], pass[2], pass[3]);
+            raw += PngScanlines(iPlan, pass[0], pass[1], pass[2], pass[3]);
     }
     std::string packed(compressBound(uLong(raw.size())), '\0');
     uLongf packedSize = uLongf(packed.size());
@@ -156,18 +156,18 @@ inline std::string WritePng(const CPngSpec& iSpec)
     packed.resize(packedSize);
 
     std::string header;
-    PutBig32(header, uint32_t(iSpec.width));
-    PutBig32(header, uint32_t(iSpec.height));
-    header += char(iSpec.bitDepth);
-    header += char(iSpec.colorType);
+    PutBig32(header, uint32_t(iPlan.width));
+    PutBig32(header, uint32_t(iPlan.height));
+    header += char(iPlan.bitDepth);
+    header += char(iPlan.colorType);
     header += std::string(2, '\0');
-    header += char(iSpec.interlaced ? 1 : 0);
+    header += char(iPlan.interlaced ? 1 : 0);
     std::string file = "\x89PNG\r\n\x1a\n";
     PutPngChunk(file, "IHDR", header);
-    if (!iSpec.palette.empty())
-        PutPngChunk(file, "PLTE", iSpec.palette);
-    if (!iSpec.transparency.empty())
-        PutPngChunk(file, "tRNS", iSpec.transparency);
+    if (!iPlan.palette.empty())
+        PutPngChunk(file, "PLTE", iPlan.palette);
+    if (!iPlan.transparency.empty())
+        PutPngChunk(file, "tRNS", iPlan.transparency);
     // Split in two, as writers often do.
     size_t half = packed.size() / 2;
     PutPngChunk(file, "IDAT", packed.substr(0, half));
@@ -177,36 +177,36 @@ inline std::string WritePng(const CPngSpec& iSpec)
 }
 
 // The pixels a PNG file holds: transparency applied, no gamma.
-inline CPixels ExpectedPng(const CPngSpec& iSpec)
+inline CPixels ExpectedPng(const CPngPlan& iPlan)
 {
-    const int channels = PngChannels(iSpec.colorType);
-    const int bits = iSpec.bitDepth;
+    const int channels = PngChannels(iPlan.colorType);
+    const int bits = iPlan.bitDepth;
     auto big16 = [&](size_t iAt)
-    { return uint32_t(uint8_t(iSpec.transparency[iAt])) << 8 | uint8_t(iSpec.transparency[iAt + 1]); };
+    { return uint32_t(uint8_t(iPlan.transparency[iAt])) << 8 | uint8_t(iPlan.transparency[iAt + 1]); };
     CPixels pixels;
-    for (int i = 0; i < iSpec.width * iSpec.height; ++i)
+    for (int i = 0; i < iPlan.width * iPlan.height; ++i)
     {
-        const uint16_t* s = &iSpec.samples[size_t(i) * channels];
-        switch (iSpec.colorType)
+        const uint16_t* s = &iPlan.samples[size_t(i) * channels];
+        switch (iPlan.colorType)
         {
         case 0:
         {
             uint32_t grey = Widen(s[0], bits);
-            bool clear = !iSpec.transparency.empty() && s[0] == big16(0);
+            bool clear = !iPlan.transparency.empty() && s[0] == big16(0);
             pixels.push_back(Argb(clear ? 0 : 255, grey, grey, grey));
             break;
         }
         case 2:
         {
             bool clear =
-                !iSpec.transparency.empty() && s[0] == big16(0) && s[1] == big16(2) && s[2] == big16(4);
+                !iPlan.transparency.empty() && s[0] == big16(0) && s[1] == big16(2) && s[2] == big16(4);
             pixels.push_back(Argb(clear ? 0 : 255, Widen(s[0], bits), Widen(s[1], bits), Widen(s[2], bits)));
             break;
         }
         case 3:
         {
-            const std::string& p = iSpec.palette;
-            uint32_t alpha = s[0] < iSpec.transparency.size() ? uint8_t(iSpec.transparency[s[0]]) : 255;
+            const std::string& p = iPlan.palette;
+            uint32_t alpha = s[0] < iPlan.transparency.size() ? uint8_t(iPlan.transparency[s[0]]) : 255;
             pixels.push_back(
                 Argb(alpha, uint8_t(p[s[0] * 3]), uint8_t(p[s[0] * 3 + 1]), uint8_t(p[s[0] * 3 + 2])));
             break;
@@ -227,7 +227,7 @@ inline CPixels ExpectedPng(const CPngSpec& iSpec)
 
 // ---- BMP ----
 
-struct CBmpSpec
+struct CBmpPlan
 {
     int width = 0, height = 0;
     bool topDown = false;
@@ -240,58 +240,58 @@ struct CBmpSpec
     std::string runLength;         // the compressed pixels, for run-length files
 };
 
-inline std::string WriteBmp(const CBmpSpec& iSpec)
+inline std::string WriteBmp(const CBmpPlan& iPlan)
 {
-    std::string pixels = iSpec.runLength;
-    if (iSpec.compression != 1 && iSpec.compression != 2)
-        for (int row = 0; row < iSpec.height; ++row)
+    std::string pixels = iPlan.runLength;
+    if (iPlan.compression != 1 && iPlan.compression != 2)
+        for (int row = 0; row < iPlan.height; ++row)
         {
-            int y = iSpec.topDown ? row : iSpec.height - 1 - row;
+            int y = iPlan.topDown ? row : iPlan.height - 1 - row;
             std::string line;
             CBitRow packed(line);
-            for (int x = 0; x < iSpec.width; ++x)
+            for (int x = 0; x < iPlan.width; ++x)
             {
-                uint32_t value = iSpec.values[size_t(y) * iSpec.width + x];
-                if (iSpec.bitCount < 8)
+                uint32_t value = iPlan.values[size_t(y) * iPlan.width + x];
+                if (iPlan.bitCount < 8)
                 {
-                    packed.Put(value, iSpec.bitCount);
+                    packed.Put(value, iPlan.bitCount);
                     continue;
                 }
-                for (int byte = 0; byte < iSpec.bitCount / 8; ++byte)
+                for (int byte = 0; byte < iPlan.bitCount / 8; ++byte)
                     line += char(value >> (8 * byte) & 0xFF);
             }
             packed.End();
             line.append((4 - line.size() % 4) % 4, '\0');
             pixels += line;
         }
-    const bool core = iSpec.headerSize == 12;
+    const bool core = iPlan.headerSize == 12;
     std::string info;
-    PutLittle32(info, iSpec.headerSize);
+    PutLittle32(info, iPlan.headerSize);
     if (core)
     {
-        PutLittle16(info, uint32_t(iSpec.width));
-        PutLittle16(info, uint32_t(iSpec.height));
+        PutLittle16(info, uint32_t(iPlan.width));
+        PutLittle16(info, uint32_t(iPlan.height));
         PutLittle16(info, 1);
-        PutLittle16(info, iSpec.bitCount);
+        PutLittle16(info, iPlan.bitCount);
     }
     else
     {
-        PutLittle32(info, uint32_t(iSpec.width));
-        PutLittle32(info, uint32_t(iSpec.topDown ? -iSpec.height : iSpec.height));
+        PutLittle32(info, uint32_t(iPlan.width));
+        PutLittle32(info, uint32_t(iPlan.topDown ? -iPlan.height : iPlan.height));
         PutLittle16(info, 1);
-        PutLittle16(info, iSpec.bitCount);
+        PutLittle16(info, iPlan.bitCount);
         for (uint32_t value :
-             {iSpec.compression, uint32_t(pixels.size()), 2835u, 2835u, uint32_t(iSpec.palette.size()), 0u})
+             {iPlan.compression, uint32_t(pixels.size()), 2835u, 2835u, uint32_t(iPlan.palette.size()), 0u})
             PutLittle32(info, value);
-        if (iSpec.headerSize > 40)
-            for (uint32_t mask : iSpec.masks)
+        if (iPlan.headerSize > 40)
+            for (uint32_t mask : iPlan.masks)
                 PutLittle32(info, mask);
-        info.resize(iSpec.headerSize, '\0');
-        if (iSpec.headerSize == 40)
-            for (uint32_t mask : iSpec.masks)
+        info.resize(iPlan.headerSize, '\0');
+        if (iPlan.headerSize == 40)
+            for (uint32_t mask : iPlan.masks)
                 PutLittle32(info, mask);
     }
-    for (uint32_t color : iSpec.palette)
+    for (uint32_t color : iPlan.palette)
     {
         PutLittle16(info, color & 0xFFFF);
         info += char(color >> 16 & 0xFF);
@@ -307,7 +307,7 @@ inline std::string WriteBmp(const CBmpSpec& iSpec)
 
 // ---- TGA ----
 
-struct CTgaSpec
+struct CTgaPlan
 {
     int width = 0, height = 0;
     int type = 2;                 // 1 colour-mapped, 2 true colour, 3 grey; +8 run-length
@@ -319,24 +319,24 @@ struct CTgaSpec
     bool footer = false;
 };
 
-inline std::string WriteTga(const CTgaSpec& iSpec)
+inline std::string WriteTga(const CTgaPlan& iPlan)
 {
-    const int bytes = (iSpec.pixelBits + 7) / 8;
+    const int bytes = (iPlan.pixelBits + 7) / 8;
     // The pixels in the order the file keeps them.
     std::vector<std::string> ordered;
-    for (int row = 0; row < iSpec.height; ++row)
-        for (int column = 0; column < iSpec.width; ++column)
+    for (int row = 0; row < iPlan.height; ++row)
+        for (int column = 0; column < iPlan.width; ++column)
         {
-            int y = iSpec.descriptor & 0x20 ? row : iSpec.height - 1 - row;
-            int x = iSpec.descriptor & 0x10 ? iSpec.width - 1 - column : column;
-            uint32_t value = iSpec.values[size_t(y) * iSpec.width + x];
+            int y = iPlan.descriptor & 0x20 ? row : iPlan.height - 1 - row;
+            int x = iPlan.descriptor & 0x10 ? iPlan.width - 1 - column : column;
+            uint32_t value = iPlan.values[size_t(y) * iPlan.width + x];
             std::string pixel;
             for (int byte = 0; byte < bytes; ++byte)
                 pixel += char(value >> (8 * byte) & 0xFF);
             ordered.push_back(pixel);
         }
     std::string data;
-    if (iSpec.type < 8)
+    if (iPlan.type < 8)
         for (const std::string& pixel : ordered)
             data += pixel;
     else
@@ -365,21 +365,21 @@ inline std::string WriteTga(const CTgaSpec& iSpec)
         }
     std::string file;
     file += char(3); // an identification field, skipped by readers
-    file += char(iSpec.mapBits ? 1 : 0);
-    file += char(iSpec.type);
-    const int mapBytes = (iSpec.mapBits + 7) / 8;
+    file += char(iPlan.mapBits ? 1 : 0);
+    file += char(iPlan.type);
+    const int mapBytes = (iPlan.mapBits + 7) / 8;
     PutLittle16(file, 0);
-    PutLittle16(file, mapBytes ? uint32_t(iSpec.map.size() / mapBytes) : 0);
-    file += char(iSpec.mapBits);
+    PutLittle16(file, mapBytes ? uint32_t(iPlan.map.size() / mapBytes) : 0);
+    file += char(iPlan.mapBits);
     PutLittle16(file, 0);
     PutLittle16(file, 0);
-    PutLittle16(file, uint32_t(iSpec.width));
-    PutLittle16(file, uint32_t(iSpec.height));
-    file += char(iSpec.pixelBits);
-    file += char(iSpec.descriptor);
+    PutLittle16(file, uint32_t(iPlan.width));
+    PutLittle16(file, uint32_t(iPlan.height));
+    file += char(iPlan.pixelBits);
+    file += char(iPlan.descriptor);
     file += "id!";
-    file += iSpec.map + data;
-    if (iSpec.footer)
+    file += iPlan.map + data;
+    if (iPlan.footer)
     {
         file.append(8, '\0');
         file += "TRUEVISION-XFILE.";
@@ -390,7 +390,7 @@ inline std::string WriteTga(const CTgaSpec& iSpec)
 
 // ---- JPEG ----
 
-struct CJpegSpec
+struct CJpegPlan
 {
     int width = 0, height = 0;
     bool grey = false;
@@ -420,14 +420,14 @@ inline void FailJpeg(j_common_ptr iInfo)
     std::longjmp(job->jump, 1);
 }
 
-inline std::string WriteJpeg(const CJpegSpec& iSpec)
+inline std::string WriteJpeg(const CJpegPlan& iPlan)
 {
-    const int components = iSpec.grey ? 1 : iSpec.cmyk ? 4 : 3;
-    std::vector<unsigned char> rows(size_t(iSpec.width) * iSpec.height * components);
-    for (size_t i = 0; i < iSpec.pixels.size(); ++i)
+    const int components = iPlan.grey ? 1 : iPlan.cmyk ? 4 : 3;
+    std::vector<unsigned char> rows(size_t(iPlan.width) * iPlan.height * components);
+    for (size_t i = 0; i < iPlan.pixels.size(); ++i)
     {
-        uint32_t color = iSpec.pixels[i];
-        if (iSpec.grey)
+        uint32_t color = iPlan.pixels[i];
+        if (iPlan.grey)
             rows[i] = color & 0xFF;
         else
             for (int c = 0; c < components; ++c)
@@ -445,20 +445,20 @@ inline std::string WriteJpeg(const CJpegSpec& iSpec)
     }
     jpeg_create_compress(&info);
     jpeg_mem_dest(&info, &job->buffer, &job->size);
-    info.image_width = JDIMENSION(iSpec.width);
-    info.image_height = JDIMENSION(iSpec.height);
+    info.image_width = JDIMENSION(iPlan.width);
+    info.image_height = JDIMENSION(iPlan.height);
     info.input_components = components;
-    info.in_color_space = iSpec.grey ? JCS_GRAYSCALE : iSpec.cmyk ? JCS_CMYK : JCS_RGB;
+    info.in_color_space = iPlan.grey ? JCS_GRAYSCALE : iPlan.cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, iSpec.quality, TRUE);
-    if (!iSpec.grey && !iSpec.cmyk && !iSpec.subsampled)
+    jpeg_set_quality(&info, iPlan.quality, TRUE);
+    if (!iPlan.grey && !iPlan.cmyk && !iPlan.subsampled)
         info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1;
-    if (iSpec.progressive)
+    if (iPlan.progressive)
         jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height)
     {
-        JSAMPROW row = &rows[size_t(info.next_scanline) * iSpec.width * components];
+        JSAMPROW row = &rows[size_t(info.next_scanline) * iPlan.width * components];
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);

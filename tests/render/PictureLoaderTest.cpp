@@ -31,37 +31,37 @@ std::vector<uint32_t> FixtureValues(uint32_t iMask)
 // 24-bit, rows bottom-up, each padded to four bytes.
 std::string MakeBmp()
 {
-    CBmpSpec spec;
-    spec.width = 3;
-    spec.height = 2;
-    spec.values = FixtureValues(0x00FFFFFFu);
-    return WriteBmp(spec);
+    CBmpPlan plan;
+    plan.width = 3;
+    plan.height = 2;
+    plan.values = FixtureValues(0x00FFFFFFu);
+    return WriteBmp(plan);
 }
 
 // 32-bit uncompressed true colour with 8 alpha bits, rows bottom-up, with the format's footer.
 std::string MakeTga()
 {
-    CTgaSpec spec;
-    spec.width = 3;
-    spec.height = 2;
-    spec.pixelBits = 32;
-    spec.descriptor = 8;
-    spec.values = FixtureValues(0xFFFFFFFFu);
-    spec.footer = true;
-    return WriteTga(spec);
+    CTgaPlan plan;
+    plan.width = 3;
+    plan.height = 2;
+    plan.pixelBits = 32;
+    plan.descriptor = 8;
+    plan.values = FixtureValues(0xFFFFFFFFu);
+    plan.footer = true;
+    return WriteTga(plan);
 }
 
 // 8-bit RGBA, no filtering.
 std::string MakePng()
 {
-    CPngSpec spec;
-    spec.width = 3;
-    spec.height = 2;
-    spec.colorType = 6;
+    CPngPlan plan;
+    plan.width = 3;
+    plan.height = 2;
+    plan.colorType = 6;
     for (uint32_t color : FixtureValues(0xFFFFFFFFu))
         for (int shift : {16, 8, 0, 24})
-            spec.samples.push_back(uint16_t(color >> shift & 0xFF));
-    return WritePng(spec);
+            plan.samples.push_back(uint16_t(color >> shift & 0xFF));
+    return WritePng(plan);
 }
 
 // A complete 1 × 1 GIF: header, screen with a two-colour table, one image, trailer.

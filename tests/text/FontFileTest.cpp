@@ -84,9 +84,9 @@ class FontFileTest : public CFontFixture
 
 TEST_F(FontFileTest, EachKindLoadsAtOnceAndInTheBackground)
 {
-    StartWithFonts({{"bitmap", CFontSpec{CFontImp::KindDefault}},
-                    {"static", CFontSpec{CFontImp::KindFreeTypeStatic}},
-                    {"dynamic", CFontSpec{CFontImp::KindFreeTypeDynamic}}});
+    StartWithFonts({{"bitmap", CFontPlan{CFontImp::KindDefault}},
+                    {"static", CFontPlan{CFontImp::KindFreeTypeStatic}},
+                    {"dynamic", CFontPlan{CFontImp::KindFreeTypeDynamic}}});
     for (bool deferred : {false, true})
         for (const char* id : {"bitmap", "static", "dynamic"})
         {
@@ -141,14 +141,14 @@ TEST_F(FontFileTest, FaceDataIsSharedByContentNotByLength)
     size_t name = other.find("DejaVu");
     ASSERT_NE(name, std::string::npos);
     other[name] = 'X';
-    std::string same = MakeFontFile(CFontSpec{CFontImp::KindFreeTypeDynamic});
+    std::string same = MakeFontFile(CFontPlan{CFontImp::KindFreeTypeDynamic});
     std::string changed = same;
     size_t faceAt = Walk(same).faceLength + 4;
     changed.replace(faceAt, other.size(), other);
     PutFile(u"Fonts/a.font", same);
     PutFile(u"Fonts/b.font", same);
     PutFile(u"Fonts/c.font", changed);
-    PutFile(u"Fonts/d.font", MakeFontFile(CFontSpec{CFontImp::KindFreeTypeStatic}));
+    PutFile(u"Fonts/d.font", MakeFontFile(CFontPlan{CFontImp::KindFreeTypeStatic}));
     PutFile(u"fonts.xml", "<F><FONT ID=\"a\" path=\"Fonts/a.font\"/><FONT ID=\"b\" path=\"Fonts/b.font\"/>"
                           "<FONT ID=\"c\" path=\"Fonts/c.font\"/><FONT ID=\"d\" path=\"Fonts/d.font\"/></F>");
     Start();
@@ -186,9 +186,9 @@ struct CDamage
 TEST_F(FontFileTest, DamagedFilesAreRefusedWholeWithOneReport)
 {
     const std::map<int32_t, std::string> files = {
-        {0, MakeFontFile(CFontSpec{CFontImp::KindDefault, 10, "32-60"})},
-        {1, MakeFontFile(CFontSpec{CFontImp::KindFreeTypeStatic, 10, "32-60"})},
-        {2, MakeFontFile(CFontSpec{CFontImp::KindFreeTypeDynamic, 10, "32-60"})},
+        {0, MakeFontFile(CFontPlan{CFontImp::KindDefault, 10, "32-60"})},
+        {1, MakeFontFile(CFontPlan{CFontImp::KindFreeTypeStatic, 10, "32-60"})},
+        {2, MakeFontFile(CFontPlan{CFontImp::KindFreeTypeDynamic, 10, "32-60"})},
     };
     for (const auto& [kind, file] : files)
         PutFile(u"Fonts/k" + std::u16string(1, char16_t(u'0' + kind)) + u".font", file);

@@ -35,7 +35,7 @@ inline const std::string& DejaVuBytes()
 }
 
 // Options of the fonts the tests make.
-struct CFontSpec
+struct CFontPlan
 {
     int32_t kind = CFontImp::KindFreeTypeDynamic;
     int32_t size = 16;
@@ -47,7 +47,7 @@ struct CFontSpec
     int32_t pageHeight = 256;
 
     auto Key() const { return std::tie(kind, size, chars, outline, kerning, spacing, pageWidth, pageHeight); }
-    bool operator<(const CFontSpec& iOther) const { return Key() < iOther.Key(); }
+    bool operator<(const CFontPlan& iOther) const { return Key() < iOther.Key(); }
 };
 
 class CFontFixture : public CTextureFixture
@@ -67,38 +67,38 @@ protected:
         CFreeTypeMan::SetInstance(nullptr);
     }
 
-    // The font file of the spec, made once per test program.
-    std::string MakeFontFile(const CFontSpec& iSpec)
+    // The font file of the plan, made once per test program.
+    std::string MakeFontFile(const CFontPlan& iPlan)
     {
-        static std::map<CFontSpec, std::string> made;
-        auto found = made.find(iSpec);
+        static std::map<CFontPlan, std::string> made;
+        auto found = made.find(iPlan);
         if (found != made.end())
             return found->second;
         CFontWriter::COptions options;
-        options.kind = iSpec.kind;
-        options.pixelSize = iSpec.size;
-        options.kerning = iSpec.kerning;
-        options.lineSpacing = iSpec.spacing;
-        options.pageWidth = iSpec.pageWidth;
-        options.pageHeight = iSpec.pageHeight;
-        CFontWriter::MakeRoundKernel(iSpec.outline, options.kernel);
+        options.kind = iPlan.kind;
+        options.pixelSize = iPlan.size;
+        options.kerning = iPlan.kerning;
+        options.lineSpacing = iPlan.spacing;
+        options.pageWidth = iPlan.pageWidth;
+        options.pageHeight = iPlan.pageHeight;
+        CFontWriter::MakeRoundKernel(iPlan.outline, options.kernel);
         std::vector<char32_t> characters;
         std::string error;
-        EXPECT_TRUE(CFontWriter::ParseRanges(iSpec.chars, characters, error)) << error;
+        EXPECT_TRUE(CFontWriter::ParseRanges(iPlan.chars, characters, error)) << error;
         CFontWriter writer;
         std::string bytes = writer.Write(*mFreeType, *mPictures, DejaVuBytes(), characters, options, error);
         EXPECT_FALSE(bytes.empty()) << error;
-        made[iSpec] = bytes;
+        made[iPlan] = bytes;
         return bytes;
     }
 
-    // Puts the fonts (ID, spec) into fonts.xml at Fonts/<ID>.font and starts the managers.
-    void StartWithFonts(const std::vector<std::pair<std::string, CFontSpec>>& iFonts)
+    // Puts the fonts (ID, plan) into fonts.xml at Fonts/<ID>.font and starts the managers.
+    void StartWithFonts(const std::vector<std::pair<std::string, CFontPlan>>& iFonts)
     {
         std::string manifest = "<FONTS>";
-        for (const auto& [id, spec] : iFonts)
+        for (const auto& [id, plan] : iFonts)
         {
-            PutFile(u"Fonts/" + std::u16string(id.begin(), id.end()) + u".font", MakeFontFile(spec));
+            PutFile(u"Fonts/" + std::u16string(id.begin(), id.end()) + u".font", MakeFontFile(plan));
             manifest += "<FONT ID=\"" + id + "\" path=\"Fonts/" + id + ".font\"/>";
         }
         PutFile(u"fonts.xml", manifest + "</FONTS>");

@@ -70,7 +70,7 @@ struct CLayoutCase
 
 TEST_F(TextLayoutTest, CasesLayOutIntoTheExpectedLines)
 {
-    StartWithFonts({{"sans", CFontSpec{}}});
+    StartWithFonts({{"sans", CFontPlan{}}});
     CSharedPtr<CFont> font = Font("sans");
     ASSERT_TRUE(font->Load(false));
     CFontImp& imp = *font->GetImp();
@@ -156,7 +156,7 @@ TEST_F(TextLayoutTest, CasesLayOutIntoTheExpectedLines)
 
 TEST_F(TextLayoutTest, SpacesKeepTheirAdvanceAndWordsStayApart)
 {
-    StartWithFonts({{"sans", CFontSpec{}}});
+    StartWithFonts({{"sans", CFontPlan{}}});
     CSharedPtr<CFont> font = Font("sans");
     auto joined = MakeText(font, u"ab");
     auto spaced = MakeText(font, u"a b");
@@ -172,7 +172,7 @@ TEST_F(TextLayoutTest, SpacesKeepTheirAdvanceAndWordsStayApart)
 
 TEST_F(TextLayoutTest, AlignmentPlacesTheBlockInTheBox)
 {
-    StartWithFonts({{"bitmap", CFontSpec{CFontImp::KindDefault}}});
+    StartWithFonts({{"bitmap", CFontPlan{CFontImp::KindDefault}}});
     CSharedPtr<CFont> font = Font("bitmap");
     const CFontImp& imp = *font->GetImp();
     const int32_t boxWidth = 100, boxHeight = 60;
@@ -209,7 +209,7 @@ TEST_F(TextLayoutTest, AlignmentPlacesTheBlockInTheBox)
 
 TEST_F(TextLayoutTest, MeasuringFollowsTheLinesAndNeverWraps)
 {
-    StartWithFonts({{"spaced", CFontSpec{CFontImp::KindDefault, 16, "32-126", 0, true, 5}}});
+    StartWithFonts({{"spaced", CFontPlan{CFontImp::KindDefault, 16, "32-126", 0, true, 5}}});
     CSharedPtr<CFont> font = Font("spaced");
     const CFontImp& imp = *font->GetImp();
     EXPECT_EQ(imp.GetLineSpacing(), 5);
@@ -233,7 +233,7 @@ TEST_F(TextLayoutTest, MeasuringFollowsTheLinesAndNeverWraps)
 
 TEST_F(TextLayoutTest, CharRectsSkipDroppedCharactersAndCountPairsOnce)
 {
-    StartWithFonts({{"sans", CFontSpec{}}});
+    StartWithFonts({{"sans", CFontPlan{}}});
     CSharedPtr<CFont> font = Font("sans");
     auto text = MakeText(font, u"a\U00010300\u4E00b", 10.0f);
     ASSERT_EQ(text->GetPlaced().size(), 3u);
@@ -250,7 +250,7 @@ TEST_F(TextLayoutTest, CharRectsSkipDroppedCharactersAndCountPairsOnce)
 
 TEST_F(TextLayoutTest, TextLetsGoOfAnUnloadedFontAndLaysOutWhenItReturns)
 {
-    StartWithFonts({{"sans", CFontSpec{}}, {"bitmap", CFontSpec{CFontImp::KindDefault}}});
+    StartWithFonts({{"sans", CFontPlan{}}, {"bitmap", CFontPlan{CFontImp::KindDefault}}});
     for (const char* id : {"sans", "bitmap"})
     {
         SCOPED_TRACE(id);
@@ -283,7 +283,7 @@ TEST_F(TextLayoutTest, TextLetsGoOfAnUnloadedFontAndLaysOutWhenItReturns)
 
 TEST_F(TextLayoutTest, UpdatesWaitForTheEnd)
 {
-    StartWithFonts({{"sans", CFontSpec{}}});
+    StartWithFonts({{"sans", CFontPlan{}}});
     CSharedPtr<CFont> font = Font("sans");
     auto text = MakeText(font, u"ab");
     text->BeginUpdate();

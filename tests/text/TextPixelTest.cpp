@@ -106,16 +106,16 @@ protected:
         EXPECT_GT(checked, 0);
     }
 };
-const std::vector<std::pair<std::string, CFontSpec>> kAllKinds = {
-    {"bitmap", CFontSpec{CFontImp::KindDefault}},
-    {"static", CFontSpec{CFontImp::KindFreeTypeStatic}},
-    {"dynamic", CFontSpec{CFontImp::KindFreeTypeDynamic}},
+const std::vector<std::pair<std::string, CFontPlan>> kAllKinds = {
+    {"bitmap", CFontPlan{CFontImp::KindDefault}},
+    {"static", CFontPlan{CFontImp::KindFreeTypeStatic}},
+    {"dynamic", CFontPlan{CFontImp::KindFreeTypeDynamic}},
 };
 
 TEST_F(TextPixelTest, GlyphCellsAppearWhereTheLayoutPutsThem)
 {
     StartWithFonts(kAllKinds);
-    for (const auto& [id, spec] : kAllKinds)
+    for (const auto& [id, plan] : kAllKinds)
     {
         SCOPED_TRACE(id);
         CSharedPtr<CFont> font = Font(id);
@@ -154,8 +154,8 @@ TEST_F(TextPixelTest, GlyphCellsAppearWhereTheLayoutPutsThem)
 
 TEST_F(TextPixelTest, LineSpacingMovesTheSecondLine)
 {
-    StartWithFonts({{"tight", CFontSpec{CFontImp::KindFreeTypeDynamic}},
-                    {"loose", CFontSpec{CFontImp::KindFreeTypeDynamic, 16, "32-126", 0, true, 9}}});
+    StartWithFonts({{"tight", CFontPlan{CFontImp::KindFreeTypeDynamic}},
+                    {"loose", CFontPlan{CFontImp::KindFreeTypeDynamic, 16, "32-126", 0, true, 9}}});
     auto tight = MakeText(Font("tight"), u"H\nH");
     auto loose = MakeText(Font("loose"), u"H\nH");
     ExpectCellsWhereLaidOut(*loose, "loose");
@@ -167,11 +167,11 @@ TEST_F(TextPixelTest, LineSpacingMovesTheSecondLine)
 
 TEST_F(TextPixelTest, AKernedPairSitsCloserThanUnkerned)
 {
-    CFontSpec kerned{CFontImp::KindFreeTypeDynamic, 32};
-    CFontSpec plain = kerned;
+    CFontPlan kerned{CFontImp::KindFreeTypeDynamic, 32};
+    CFontPlan plain = kerned;
     plain.kerning = false;
-    CFontSpec staticKerned{CFontImp::KindFreeTypeStatic, 32};
-    CFontSpec staticPlain = staticKerned;
+    CFontPlan staticKerned{CFontImp::KindFreeTypeStatic, 32};
+    CFontPlan staticPlain = staticKerned;
     staticPlain.kerning = false;
     StartWithFonts(
         {{"kerned", kerned}, {"plain", plain}, {"skerned", staticKerned}, {"splain", staticPlain}});
@@ -199,9 +199,9 @@ TEST_F(TextPixelTest, AKernedPairSitsCloserThanUnkerned)
 
 TEST_F(TextPixelTest, ADynamicFontDrawsItsOutlineAroundTheGlyphs)
 {
-    CFontSpec outlined{CFontImp::KindFreeTypeDynamic, 24};
+    CFontPlan outlined{CFontImp::KindFreeTypeDynamic, 24};
     outlined.outline = 2;
-    StartWithFonts({{"outlined", outlined}, {"plain", CFontSpec{CFontImp::KindFreeTypeDynamic, 24}}});
+    StartWithFonts({{"outlined", outlined}, {"plain", CFontPlan{CFontImp::KindFreeTypeDynamic, 24}}});
     for (const char* id : {"outlined", "plain"})
     {
         SCOPED_TRACE(id);
@@ -234,7 +234,7 @@ TEST_F(TextPixelTest, ALabelIsOneDrawCallPerPage)
     std::u16string hundred;
     for (int i = 0; i < 100; ++i)
         hundred += char16_t(u'!' + i % 90);
-    for (const auto& [id, spec] : kAllKinds)
+    for (const auto& [id, plan] : kAllKinds)
     {
         SCOPED_TRACE(id);
         auto text = MakeText(Font(id), hundred, 0.0f, 128.0f, 96.0f, CText::AlignTopLeft, true);
@@ -255,7 +255,7 @@ TEST_F(TextPixelTest, ALabelIsOneDrawCallPerPage)
 TEST_F(TextPixelTest, GlyphsFillingAPageStartAnotherAndKeepTheirPlaces)
 {
     // Small pages: the printable ASCII set at 24 pixels needs several.
-    CFontSpec small{CFontImp::KindFreeTypeDynamic, 24};
+    CFontPlan small{CFontImp::KindFreeTypeDynamic, 24};
     small.pageWidth = 64;
     small.pageHeight = 64;
     StartWithFonts({{"small", small}});

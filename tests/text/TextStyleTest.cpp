@@ -17,7 +17,7 @@ class TextStyleTest : public CFontFixture
 
 TEST_F(TextStyleTest, StylesResolveTheirFontsAndTheFirstOfANameWins)
 {
-    StartWithFonts({{"sans", CFontSpec{}}, {"bitmap", CFontSpec{CFontImp::KindDefault}}});
+    StartWithFonts({{"sans", CFontPlan{}}, {"bitmap", CFontPlan{CFontImp::KindDefault}}});
     const std::string xml = "<STYLES>"
                             "<STYLE name=\"title\" font=\"sans\" color=\"255;10;20;30\"/>"
                             "<STYLE name=\"body\" font=\"bitmap\"/>"
