@@ -1,8 +1,8 @@
 #include "app/MainApplicationTask.h"
 
 #include "app/Application.h"
-#include "core/Panic.h"
 #include "app/TimeMan.h"
+#include "core/Panic.h"
 #include "game/GameMan.h"
 #include "game/LevelMan.h"
 #include "game/LocationPack.h"
@@ -108,6 +108,11 @@ void CMainApplicationTask::Dispatch(const CInputEvent& iEvent)
         break;
     case CInputEvent::Character:
         game->OnChar(iEvent.character);
+        break;
+    case CInputEvent::Text:
+        // Through the same filter and limit as typed characters.
+        if (CGUIMan* gui = CGUIMan::Instance())
+            gui->SetFocusedText(iEvent.text);
         break;
     default:
         break;

@@ -408,12 +408,7 @@ bool CLevelMan::RefreshHover(bool iGUIHovered)
     // A GUI object under the mouse shields the location.
     if (iGUIHovered || !root)
         return false;
-    CInput* input = CInput::Instance();
-    CVector2 point(input ? float(input->GetMouseX()) : 0.0f, input ? float(input->GetMouseY()) : 0.0f);
-    // Without a renderer (tools, tests) window pixels are world points.
-    CRenderer* renderer = CRenderer::Instance();
-    if (CCamera* camera = renderer ? renderer->GetCamera() : nullptr)
-        point = camera->ScreenToWorld(point);
+    CVector2 point = CCamera::MouseInWorld();
     std::vector<CGameObject*> hits;
     root->CollectHits(point, hits);
     mInputTargets.Set(std::move(hits));
@@ -452,9 +447,11 @@ void CLevelMan::Draw()
 void CLevelMan::DrawHint()
 {
     CLocation* location = mCurrentPack ? mCurrentPack->GetLocation() : nullptr;
-    if (!location || !location->GetHintFont() || !GetHovered() || GetHovered()->GetHintText().empty())
+    CGameObject* hovered = GetHovered();
+    if (!location || !hovered)
         return;
-    // Measuring and drawing the text need the font system, which the engine does not have yet.
+    mHint.Draw(hovered->GetHintText(), location->GetHintFont(), location->mHintTextColor.GetValue(),
+               location->mHintBackColor.GetValue(), CCamera::MouseInWorld());
 }
 
 bool CLevelMan::OnClick(uint32_t iButton)

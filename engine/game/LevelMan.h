@@ -16,6 +16,7 @@
 #include "game/PackListener.h"
 #include "input/InputHandler.h"
 #include "input/InputTargets.h"
+#include "text/HintText.h"
 #include "text/LocaleManListener.h"
 
 namespace Engine
@@ -145,6 +146,7 @@ private:
     uint64_t mGeneration = 0;
     // The locale manager this one listens to, while both live.
     CLocaleMan* mLocaleMan = nullptr;
+    CHintText mHint;
 };
 
 } // namespace Engine

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "core/Format.h"
 #include "game/GUIPack.h"
 #include "game/PackListener.h"
 #include "gui/GUIDesktop.h"
+#include "gui/GUIInput.h"
+#include "gui/GUILabel.h"
 #include "input/Input.h"
 #include "render/Renderer.h"
 #include "scene/Camera.h"
@@ -12,6 +15,9 @@
 #include "scene/GameObjectCollectVisitor.h"
 #include "scene/GameObjectFactory.h"
 #include "script/LuaMan.h"
+#include "text/LocaleMan.h"
+#include "text/TextMan.h"
+#include "text/TextStyle.h"
 
 namespace Engine
 {
@@ -19,10 +25,17 @@ namespace Engine
 CGUIMan::CGUIMan()
 {
     mObjectRegistry.SetListener(this);
+    mLocaleMan = CLocaleMan::Instance();
+    if (mLocaleMan)
+        mLocaleMan->AddListener(this);
 }
 
 CGUIMan::~CGUIMan()
 {
+    if (mLocaleMan && CLocaleMan::Instance() == mLocaleMan)
+        mLocaleMan->RemoveListener(this);
+    mLocaleMan = nullptr;
+    ResetFocus();
     mObjectRegistry.SetListener(nullptr);
     mObjectRegistry.Clear();
     mPackRegistry.Clear();
@@ -169,7 +182,7 @@ void CGUIMan::PurgeDeleted()
 void CGUIMan::Reset()
 {
     mInputTargets.Reset();
-    mFocus = nullptr;
+    ResetFocus();
     mPacks.clear();
     mVisibleDesktops.clear();
     mUpdateList.clear();
@@ -197,12 +210,7 @@ bool CGUIMan::UpdateTargets()
     mInputTargets.Clear();
     if (mVisibleDesktops.empty())
         return false;
-    CInput* input = CInput::Instance();
-    CVector2 point(input ? float(input->GetMouseX()) : 0.0f, input ? float(input->GetMouseY()) : 0.0f);
-    // Without a renderer (tools, tests) window pixels are world points.
-    CRenderer* renderer = CRenderer::Instance();
-    if (CCamera* camera = renderer ? renderer->GetCamera() : nullptr)
-        point = camera->ScreenToWorld(point);
+    CVector2 point = CCamera::MouseInWorld();
     std::vector<CGameObject*> targets;
     for (auto it = mVisibleDesktops.rbegin(); it != mVisibleDesktops.rend(); ++it)
     {
@@ -233,10 +241,10 @@ bool CGUIMan::OnMouseDown(uint32_t iButton)
 bool CGUIMan::OnMouseUp(uint32_t iButton)
 {
     mInputTargets.MouseUp(iButton);
-    static const CObjectKind* const sInput = FindObjectKind("INPUT");
+    // The release's handlers may have removed what was hovered.
     CGameObject* hovered = GetHovered();
-    if (hovered && sInput && hovered->IsOfClass(sInput->classBit))
-        mFocus = hovered;
+    if (hovered && hovered->IsOfClass(CGUIInput::kClassBit))
+        SetFocus(hovered);
     return hovered != nullptr;
 }
 
@@ -250,7 +258,8 @@ bool CGUIMan::OnKeyDown(int32_t iKey)
     if (!mVisibleDesktops.empty() && (iKey == CInput::KeyEscape || iKey == CInput::KeyEnter))
     {
         CGUIDesktop* top = mVisibleDesktops.back();
-        const std::string text = iKey == CInput::KeyEscape ? top->mOnEscape.GetValue() : top->mOnEnter.GetValue();
+        const std::string text =
+            iKey == CInput::KeyEscape ? top->mOnEscape.GetValue() : top->mOnEnter.GetValue();
         if (!text.empty())
         {
             if (CLuaMan* lua = CLuaMan::Instance())
@@ -300,8 +309,8 @@ CGUIPack* CGUIMan::FindPackById(int32_t iId) const
 
 void CGUIMan::Forget(CGameObject* iObject)
 {
-    if (mFocus == iObject)
-        mFocus = nullptr;
+    if (mFocus && mFocus == iObject)
+        ResetFocus();
     std::replace(mUpdateList.begin(), mUpdateList.end(), iObject, static_cast<CGameObject*>(nullptr));
     mInputTargets.Forget(iObject);
 }
@@ -315,8 +324,137 @@ void CGUIMan::OnObjectRemoved(CRegistry&, CRegistryObject& iObject)
 void CGUIMan::OnObjectsRemoved(CRegistry&, const std::vector<CRegistryEntry>&)
 {
     mInputTargets.Reset();
-    mFocus = nullptr;
+    ResetFocus();
     mUpdateList.clear();
+}
+
+bool CGUIMan::SetFocus(CGameObject* iObject)
+{
+    CGUIInput* input =
+        iObject && iObject->IsOfClass(CGUIInput::kClassBit) ? dynamic_cast<CGUIInput*>(iObject) : nullptr;
+    if (!input)
+        return false;
+    if (mFocus && mFocus != input)
+        mFocus->SetFocused(false);
+    mFocus = input;
+    mFocus->SetFocused(true);
+    return true;
+}
+
+void CGUIMan::ResetFocus()
+{
+    if (mFocus)
+        mFocus->SetFocused(false);
+    mFocus = nullptr;
+}
+
+bool CGUIMan::SetFocusedText(const std::u16string& iText)
+{
+    if (!mFocus)
+        return false;
+    mFocus->ReplaceText(iText);
+    return true;
+}
+
+void CGUIMan::RunSaveStateHandlers()
+{
+    RunStateHandlers(true);
+}
+
+void CGUIMan::RunLoadStateHandlers()
+{
+    RunStateHandlers(false);
+}
+
+void CGUIMan::RunStateHandlers(bool iSave)
+{
+    CLuaMan* lua = CLuaMan::Instance();
+    if (!lua)
+        return;
+    // Collected first: a handler may remove objects or packs, which then only miss their turn.
+    std::vector<CGameObject*> objects;
+    for (CGUIPack* pack : mPacks)
+    {
+        CGameObjectCollectVisitor visitor;
+        if (CGameObject* root = pack->GetRoot())
+            root->Accept(visitor);
+        objects.insert(objects.end(), visitor.GetObjects().begin(), visitor.GetObjects().end());
+    }
+    for (CGameObject* object : objects)
+    {
+        if (!mObjectRegistry.FindByObject(object) || !object->AreLuaHandlersEnabled())
+            continue;
+        const std::string& text = iSave ? object->mOnSaveState.GetValue() : object->mOnLoadState.GetValue();
+        if (!text.empty())
+            lua->ExecuteWithArgument(text, object->GetId());
+    }
+}
+
+bool CGUIMan::FillWithCredits(CGameObject* iControl)
+{
+    if (!iControl || !iControl->IsOfClass(CGUIControl::kClassBit) || !mObjectRegistry.FindByObject(iControl))
+        return false;
+    std::vector<CGameObject*> children = iControl->GetChildren().GetObjects();
+    for (CGameObject* child : children)
+        DeleteObject(child);
+    CTextMan* texts = CTextMan::Instance();
+    static const std::vector<CCreditsRow> sNoRows;
+    const std::vector<CCreditsRow>& rows = texts ? texts->GetCredits() : sNoRows;
+    constexpr float kHeight = 25.0f, kStep = 35.0f;
+    const float count = float(rows.size());
+    const float width = iControl->GetSize().x;
+    iControl->mSize.SetValue(
+        CVector2(width, rows.empty() ? 0.0f : kHeight * count + (kStep - kHeight) * (count - 1.0f)));
+    iControl->UpdateWorldTransform();
+    const CRectF& box = iControl->GetLocalBounds();
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        auto label = std::make_unique<CGUILabel>(Format("label_%i", int(i)));
+        label->mSize.SetValue(CVector2(width, kHeight));
+        label->mPosition.SetValue(
+            CVector2((box.x1 + box.x2) / 2.0f, box.y2 - kHeight / 2.0f - kStep * float(i)));
+        label->mTextProperty.SetValue(rows[i].text);
+        label->mAlignment.SetValue(CText::AlignMiddleCentre);
+        if (const CTextStyle* style = texts->GetTextStyle(rows[i].style))
+            style->ApplyTo(label->GetProperties());
+        CGameObject* added = label.get();
+        if (!iControl->GetChildren().Add(added))
+            continue;
+        label.release();
+        added->OnLoaded();
+        mObjectRegistry.Add(added);
+    }
+    iControl->UpdateWorldTransform();
+    return true;
+}
+
+void CGUIMan::CollectObjectsUnderCursor(std::vector<CGameObject*>& oObjects) const
+{
+    const std::vector<CGameObject*>& targets = mInputTargets.GetTargets();
+    oObjects.insert(oObjects.end(), targets.begin(), targets.end());
+}
+
+void CGUIMan::OnLocaleChanged()
+{
+    for (const std::unique_ptr<CGUIPack>& pack : mOwnedPacks)
+        if (CGameObject* root = pack->GetRoot())
+            root->OnLocaleChanged();
+}
+
+void CGUIMan::DrawHint()
+{
+    CGameObject* hovered = GetHovered();
+    if (!hovered || hovered->GetHintText().empty())
+        return;
+    for (auto it = mVisibleDesktops.rbegin(); it != mVisibleDesktops.rend(); ++it)
+    {
+        CGUIDesktop* desktop = *it;
+        if (desktop->IsMouseTransparent())
+            continue;
+        mHint.Draw(hovered->GetHintText(), desktop->GetHintFont(), desktop->mHintTextColor.GetValue(),
+                   desktop->mHintBackColor.GetValue(), CCamera::MouseInWorld());
+        return;
+    }
 }
 
 } // namespace Engine

@@ -7,19 +7,26 @@
 #include <string>
 #include <vector>
 
-#include "core/Singleton.h"
 #include "core/Registry.h"
+#include "core/Singleton.h"
 #include "input/InputHandler.h"
 #include "input/InputTargets.h"
+#include "text/HintText.h"
+#include "text/LocaleManListener.h"
 
 namespace Engine
 {
 
 class CGameObject;
 class CGUIDesktop;
+class CGUIInput;
 class CGUIPack;
+class CLocaleMan;
 
-class CGUIMan : public CSingletonOf<CGUIMan>, public IInputHandler, public IRegistryListener
+class CGUIMan : public CSingletonOf<CGUIMan>,
+                public IInputHandler,
+                public ILocaleManListener,
+                public IRegistryListener
 {
 public:
     CGUIMan();
@@ -54,8 +61,27 @@ public:
     void Update();
     // The visible desktops in stacking order.
     void Draw();
-    // Text drawing is not part of the engine yet: the hint of the hovered object is not drawn.
-    void DrawHint() {}
+    // The hovered object's hint at the mouse, in the font and colours of the top desktop that takes the
+    // mouse.
+    void DrawHint();
+
+    // Only an input takes the focus: false for anything else, which leaves the focus as it was.
+    bool SetFocus(CGameObject* iObject);
+    void ResetFocus();
+    // Replaces the focused input's text as typing it would; false without a focused input.
+    bool SetFocusedText(const std::u16string& iText);
+    // Each object of every shown pack (packs bottom first, each tree parent first) whose handlers are
+    // on runs its "on_savestate" / "on_loadstate" text with its ID.
+    void RunSaveStateHandlers();
+    void RunLoadStateHandlers();
+    // Replaces the control's children with one label per credits row ("label_0", "label_1", ... 25 units
+    // high, 35 apart, as wide as the control, centred, in the row's text style) and fits the control's
+    // height to them; false for an object that is not a registered GUI control.
+    bool FillWithCredits(CGameObject* iControl);
+    // The GUI objects under the mouse this frame, back to front.
+    void CollectObjectsUnderCursor(std::vector<CGameObject*>& oObjects) const;
+    // Every object of every registered pack shows the texts of the new locale.
+    void OnLocaleChanged() override;
 
     CGUIPack* FindPackByName(const std::string& iName) const;
     CGUIPack* FindPackById(int32_t iId) const;
@@ -68,7 +94,7 @@ public:
     size_t GetPendingCount() const { return mPackDeleteQueue.size(); }
     CGameObject* GetHovered() const { return mInputTargets.GetHovered(); }
     CGameObject* GetCaptured() const { return mInputTargets.GetCaptured(); }
-    CGameObject* GetFocus() const { return mFocus; }
+    CGUIInput* GetFocus() const { return mFocus; }
     const std::vector<CGameObject*>& GetTargets() const { return mInputTargets.GetTargets(); }
     CInputTargets& GetInputTargets() { return mInputTargets; }
 
@@ -93,6 +119,7 @@ private:
     void UnregisterObjects(CGameObject* iRoot);
     void Forget(CGameObject* iObject);
     std::unique_ptr<CGUIPack> TakeOwned(CGUIPack* iPack);
+    void RunStateHandlers(bool iSave);
 
     std::vector<std::unique_ptr<CGUIPack>> mOwnedPacks;
     std::vector<CGUIPack*> mPacks;
@@ -104,7 +131,9 @@ private:
     std::vector<std::unique_ptr<CGUIPack>> mPackDeleteQueue;
     // Input routing state; filled by the routing of mouse and keys.
     CInputTargets mInputTargets;
-    CGameObject* mFocus = nullptr;
+    CGUIInput* mFocus = nullptr;
+    CHintText mHint;
+    CLocaleMan* mLocaleMan = nullptr;
 };
 
 } // namespace Engine

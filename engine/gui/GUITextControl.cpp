@@ -71,12 +71,13 @@ void CGUITextControl::SetFontName(CSimpleProperty<std::string>& iProperty, const
 void CGUITextControl::RefreshShownText()
 {
     if (mTextId.GetValue().empty())
-    {
         mText.SetText(mTextProperty.GetValue());
-        return;
+    else
+    {
+        CTextMan* texts = CTextMan::Instance();
+        mText.SetText(texts ? texts->GetText(mTextId.GetValue()) : std::u16string());
     }
-    CTextMan* texts = CTextMan::Instance();
-    mText.SetText(texts ? texts->GetText(mTextId.GetValue()) : std::u16string());
+    OnShownTextChanged();
 }
 
 void CGUITextControl::ResolveFont()
@@ -140,8 +141,7 @@ void CGUITextControl::Draw()
     CRenderer* renderer = CRenderer::Instance();
     if (!renderer)
         return;
-    if (renderer->GetModelViewMatrix() != GetWorldMatrix())
-        renderer->SetModelViewMatrix(GetWorldMatrix());
+    renderer->SetModelViewMatrix(GetWorldMatrix());
     mText.Draw();
 }
 

@@ -50,6 +50,8 @@ protected:
     // Brings the layout up to date with the box, the properties and the state colour; the text object
     // lays out again only for what changed.
     void RefreshLayout();
+    // After the shown text changed, whoever changed it.
+    virtual void OnShownTextChanged() {}
 
 private:
     void SetTextValue(CSimpleProperty<std::u16string>& iProperty, const std::u16string& iValue);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "input/Input.h"
 #include "render/Renderer.h"
 
 namespace Engine
@@ -118,6 +119,16 @@ bool CCamera::Deserialize(CStream& iStream)
         return false;
     SetViewSize(size.x, size.y);
     return true;
+}
+
+CVector2 CCamera::MouseInWorld()
+{
+    CInput* input = CInput::Instance();
+    CVector2 point(input ? float(input->GetMouseX()) : 0.0f, input ? float(input->GetMouseY()) : 0.0f);
+    CRenderer* renderer = CRenderer::Instance();
+    if (CCamera* camera = renderer ? renderer->GetCamera() : nullptr)
+        point = camera->ScreenToWorld(point);
+    return point;
 }
 
 } // namespace Engine

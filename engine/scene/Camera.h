@@ -31,6 +31,9 @@ public:
 
     // Window pixels to world and back, through the renderer's viewport.
     CVector2 ScreenToWorld(const CVector2& iScreen) const;
+    // The mouse through the renderer's current camera: what picking and hints use. Without a renderer
+    // or camera (tools, tests) window pixels are world points.
+    static CVector2 MouseInWorld();
     CVector2 WorldToScreen(const CVector2& iWorld) const;
 
     // The object's record, then the view size.

@@ -5,6 +5,7 @@
 #include "gui/GUIControl.h"
 #include "gui/GUIDesktop.h"
 #include "gui/GUIImage.h"
+#include "gui/GUIInput.h"
 #include "gui/GUILabel.h"
 #include "gui/GUIProgressBar.h"
 #include "gui/GUIWindow.h"
@@ -57,7 +58,7 @@ const std::vector<CObjectKind>& GetObjectKinds()
         {14, "BUTTON", 0x8000, true, true, &Make<CGUIButton>},
         {15, "CHECKBOX", 0x10000, true, true, &Make<CGUICheckBox>},
         {16, "LABEL", 0x20000, true, true, &Make<CGUILabel>},
-        {17, "INPUT", 0x40000, true, true, nullptr},
+        {17, "INPUT", 0x40000, true, true, &Make<CGUIInput>},
         {18, "WINDOW", 0x80000, true, true, &Make<CGUIWindow>},
         {19, "SCROLLBAR", 0x100000, true, true, nullptr},
         // The progress bar and the list box have each other's bit order: 20 has 0x400000, 21 0x200000.

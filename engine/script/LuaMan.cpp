@@ -9,8 +9,16 @@
 #include "app/TimeMan.h"
 #include "core/Format.h"
 #include "core/Panic.h"
+#include "script/CheckBoxLib.h"
+#include "script/ControlLib.h"
+#include "script/ControlLocationLib.h"
+#include "script/GUILib.h"
+#include "script/GUIPackLib.h"
 #include "script/ObjectLib.h"
 #include "script/QuoteLuaString.h"
+#include "script/SpriteLib.h"
+#include "script/TextControlLib.h"
+#include "script/TextLib.h"
 #include "storage/PathUtils.h"
 
 namespace Engine
@@ -29,8 +37,8 @@ const luaL_Reg kNoFunctions[] = {{nullptr, nullptr}};
 // The order matters: a dotted name needs the table before its dot.
 const CLuaMan::CLibrary kLibraries[] = {
     {"object", CObjectLib::GetFunctions()},
-    {"sprite", kNoFunctions},
-    {"text", kNoFunctions},
+    {"sprite", CSpriteLib::GetFunctions()},
+    {"text", CTextLib::GetFunctions()},
     {"polygon", kNoFunctions},
     {"polyline", kNoFunctions},
     {"texturedPolyline", kNoFunctions},
@@ -39,14 +47,14 @@ const CLuaMan::CLibrary kLibraries[] = {
     {"camera", kNoFunctions},
     {"progressBarLocation", kNoFunctions},
     {"utility", kNoFunctions},
-    {"gui", kNoFunctions},
+    {"gui", CGUILib::GetFunctions()},
     {"cursor", kNoFunctions},
     {"cursor.primary", kNoFunctions},
     {"cursor.secondary", kNoFunctions},
-    {"control", kNoFunctions},
-    {"controlLocation", kNoFunctions},
-    {"textControl", kNoFunctions},
-    {"checkBox", kNoFunctions},
+    {"control", CControlLib::GetFunctions()},
+    {"controlLocation", CControlLocationLib::GetFunctions()},
+    {"textControl", CTextControlLib::GetFunctions()},
+    {"checkBox", CCheckBoxLib::GetFunctions()},
     {"scrollBar", kNoFunctions},
     {"scrollBarLocation", kNoFunctions},
     {"progressBar", kNoFunctions},
@@ -57,7 +65,7 @@ const CLuaMan::CLibrary kLibraries[] = {
     {"layoutWindow.gui", kNoFunctions},
     {"level", kNoFunctions},
     {"location", kNoFunctions},
-    {"guiPack", kNoFunctions},
+    {"guiPack", CGUIPackLib::GetFunctions()},
     {"animation", kNoFunctions},
     {"sound", kNoFunctions},
     {"system", kNoFunctions},

@@ -8,6 +8,8 @@ struct luaL_Reg;
 namespace Engine
 {
 
+class CRegistry;
+
 class CObjectLib
 {
 public:
@@ -15,9 +17,9 @@ public:
 
     // The registration list, ended by an empty pair.
     static const luaL_Reg* GetFunctions();
+    // The level manager's object registry; an empty one while there is no level manager.
+    static CRegistry& GetRegistry();
 
-    static int getIDByPath(lua_State* L);
-    static int isIDValid(lua_State* L);
     static int delete_(lua_State* L);
     static int unlink(lua_State* L);
     static int isUnderCursor(lua_State* L);

@@ -1,5 +1,6 @@
 #include "script/ScriptArgs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <lua.hpp>
@@ -93,6 +94,17 @@ std::string CScriptArgs::TextOr(lua_State* L, int iIndex, const std::string& iDe
     return value;
 }
 
+uint8_t CScriptArgs::ByteOr(lua_State* L, int iIndex, uint8_t iDefault)
+{
+    if (!lua_isnumber(L, iIndex))
+        return iDefault;
+    double value = lua_tonumber(L, iIndex);
+    // Clamped before the cast, which is only defined for values the type can hold.
+    if (std::isnan(value))
+        return iDefault;
+    return static_cast<uint8_t>(std::clamp(std::trunc(value), 0.0, 255.0));
+}
+
 void CScriptArgs::PushId(lua_State* L, int32_t iId)
 {
     lua_pushnumber(L, iId == -1 ? -1.0 : static_cast<double>(static_cast<uint32_t>(iId)));
@@ -105,7 +117,8 @@ std::string CScriptArgs::OperationName(const char* iQualified)
     return separator == std::string::npos ? name : name.substr(separator + 2);
 }
 
-void CScriptArgs::Fail(lua_State* L, const char* iLibrary, const char* iQualifiedOperation, const std::string& iReason)
+void CScriptArgs::Fail(lua_State* L, const char* iLibrary, const char* iQualifiedOperation,
+                       const std::string& iReason)
 {
     Raise(L, std::string(iLibrary) + "." + OperationName(iQualifiedOperation) + " failed: " + iReason);
 }

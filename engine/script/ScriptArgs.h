@@ -36,6 +36,9 @@ public:
     static int32_t IntOr(lua_State* L, int iIndex, int32_t iDefault);
     static float FloatOr(lua_State* L, int iIndex, float iDefault);
     static std::string TextOr(lua_State* L, int iIndex, const std::string& iDefault);
+    // A colour component or alpha: the number truncated toward zero and clamped to 0..255; the default
+    // for any other value, NaN included.
+    static uint8_t ByteOr(lua_State* L, int iIndex, uint8_t iDefault);
 
     // IDs go back as numbers 0..2^32-1, or -1 for none.
     static void PushId(lua_State* L, int32_t iId);

@@ -327,11 +327,18 @@ std::vector<CFontImp::CLine> CFontImp::SplitLines(std::u16string_view iText) con
     std::vector<CLine> lines(1);
     for (size_t i = 0; i < iText.size();)
     {
+        uint32_t source = uint32_t(i);
         char32_t character = NextCharacter(iText, i);
         if (character == 10)
+        {
             lines.emplace_back();
+            lines.back().start = uint32_t(i);
+        }
         else if (const CEntry* entry = FindGlyph(character))
-            lines.back().push_back(entry);
+        {
+            lines.back().chars.push_back(entry);
+            lines.back().sources.push_back(source);
+        }
     }
     return lines;
 }
@@ -352,39 +359,48 @@ int32_t CFontImp::LineWidth(const CEntry* const* iChars, size_t iCount) const
 
 void CFontImp::WrapLines(std::vector<CLine>& ioLines, int32_t iWidth) const
 {
+    // The characters from iFrom on leave the line for a new one; iDrop of them (the space wrapped at) go.
+    auto split = [](CLine& ioLine, size_t iFrom, size_t iDrop)
+    {
+        CLine after;
+        after.chars.assign(ioLine.chars.begin() + iFrom + iDrop, ioLine.chars.end());
+        after.sources.assign(ioLine.sources.begin() + iFrom + iDrop, ioLine.sources.end());
+        after.start =
+            iFrom + iDrop < ioLine.sources.size() ? ioLine.sources[iFrom + iDrop] : ioLine.sources[iFrom] + 1;
+        ioLine.chars.resize(iFrom);
+        ioLine.sources.resize(iFrom);
+        return after;
+    };
     // Lines split off are inserted right after their line and wrapped in their turn.
     for (size_t index = 0; index < ioLines.size(); ++index)
     {
         CLine& line = ioLines[index];
-        if (LineWidth(line.data(), line.size()) <= iWidth)
+        const std::vector<const CEntry*>& chars = line.chars;
+        if (LineWidth(chars.data(), chars.size()) <= iWidth)
             continue;
         std::vector<CLine> after;
         // At the first space whose next word would overflow: the space goes, the rest moves down.
-        for (size_t i = 0; i < line.size(); ++i)
+        for (size_t i = 0; i < chars.size(); ++i)
         {
-            if (line[i]->code != 32)
+            if (chars[i]->code != 32)
                 continue;
             size_t next = i + 1;
-            while (next < line.size() && line[next]->code != 32)
+            while (next < chars.size() && chars[next]->code != 32)
                 ++next;
-            if (LineWidth(line.data(), next) > iWidth)
+            if (LineWidth(chars.data(), next) > iWidth)
             {
-                after.emplace_back(line.begin() + i + 1, line.end());
-                line.resize(i);
+                after.push_back(split(line, i, 1));
                 break;
             }
         }
         // A word wider than the box is cut where it overflows, keeping at least one character.
-        if (LineWidth(line.data(), line.size()) > iWidth)
+        if (LineWidth(chars.data(), chars.size()) > iWidth)
         {
             size_t fit = 1;
-            while (fit < line.size() && LineWidth(line.data(), fit + 1) <= iWidth)
+            while (fit < chars.size() && LineWidth(chars.data(), fit + 1) <= iWidth)
                 ++fit;
-            if (fit < line.size())
-            {
-                after.emplace(after.begin(), line.begin() + fit, line.end());
-                line.resize(fit);
-            }
+            if (fit < chars.size())
+                after.insert(after.begin(), split(line, fit, 0));
         }
         ioLines.insert(ioLines.begin() + index + 1, std::make_move_iterator(after.begin()),
                        std::make_move_iterator(after.end()));
@@ -411,28 +427,37 @@ void CFontImp::BuildText(CText& iText)
         top = iText.GetBoxHeight() - blockHeight;
     int horizontal = HorizontalOf(iText.GetAlignment());
 
-    int32_t lineY = top + GetAscent();
+    int32_t lineTop = top;
     for (const CLine& line : lines)
     {
-        int32_t width = LineWidth(line.data(), line.size());
+        int32_t width = LineWidth(line.chars.data(), line.chars.size());
         int32_t pen = 0;
         if (horizontal == 1)
             pen = (iText.GetBoxWidth() - width) / 2;
         else if (horizontal == 2)
             pen = iText.GetBoxWidth() - width;
         const CCharImp* previous = nullptr;
-        for (const CEntry* entry : line)
+        uint32_t end = line.start;
+        for (size_t i = 0; i < line.chars.size(); ++i)
         {
+            const CEntry* entry = line.chars[i];
             const CCharImp& glyph = *entry->glyph;
             // The first character's step is its own advance; later ones include the pair's kerning.
             if (previous)
                 pen += Step(previous, glyph) - Step(nullptr, glyph);
-            iText.Place(entry, pen + OffsetX(glyph), lineY + OffsetY(glyph));
+            iText.SetCaretStop(line.sources[i], pen, lineTop);
+            iText.Place(entry, pen + OffsetX(glyph), lineTop + GetAscent() + OffsetY(glyph));
             pen += Step(nullptr, glyph);
             previous = &glyph;
+            size_t next = line.sources[i];
+            NextCharacter(text, next);
+            end = uint32_t(next);
         }
-        lineY += mLineHeight + mLineSpacing;
+        // After the last character, or at the start of an empty line: where the next one would go.
+        iText.SetCaretStop(end, pen, lineTop);
+        lineTop += mLineHeight + mLineSpacing;
     }
+    iText.SetCaretLineHeight(mLineHeight);
 
     for (const CText::CPlaced& placed : iText.GetPlaced())
     {
@@ -451,7 +476,7 @@ CFontImp::CSize CFontImp::MeasureText(std::u16string_view iText)
     std::vector<CLine> lines = SplitLines(iText);
     CSize size;
     for (const CLine& line : lines)
-        size.width = std::max(size.width, LineWidth(line.data(), line.size()));
+        size.width = std::max(size.width, LineWidth(line.chars.data(), line.chars.size()));
     int32_t count = int32_t(lines.size());
     size.height = count * mLineHeight + (count - 1) * mLineSpacing;
     return size;

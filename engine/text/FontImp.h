@@ -143,7 +143,14 @@ protected:
     std::string mError;
 
 private:
-    using CLine = std::vector<const CEntry*>;
+    // A line's glyphs with the code unit each came from, and the code unit the line starts at (where the
+    // caret of an empty line stands).
+    struct CLine
+    {
+        std::vector<const CEntry*> chars;
+        std::vector<uint32_t> sources;
+        uint32_t start = 0;
+    };
     // The text's lines of glyphs; characters without glyph are dropped, code 10 starts a new line.
     std::vector<CLine> SplitLines(std::u16string_view iText) const;
     int32_t LineWidth(const CEntry* const* iChars, size_t iCount) const;

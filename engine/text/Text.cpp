@@ -1,5 +1,7 @@
 #include "text/Text.h"
 
+#include <algorithm>
+
 #include "text/Font.h"
 #include "text/Utf16.h"
 
@@ -30,6 +32,8 @@ void CText::Layout()
 void CText::ClearLayout()
 {
     mPlaced.clear();
+    mCaretStops.assign(mText.size() + 1, CCaretStop());
+    mCaretLineHeight = 0;
     ClearGeometry();
 }
 
@@ -119,24 +123,28 @@ CFontImp::CSize CText::MeasureText() const
     return mFont ? mFont->MeasureText(mText) : CFontImp::CSize();
 }
 
-CRectF CText::GetCharRect(size_t iIndex) const
+void CText::SetCaretStop(size_t iIndex, int32_t iX, int32_t iTop)
 {
-    // Characters with a glyph among the first iIndex code units, a pair counting once.
-    size_t placed = 0;
-    const CFontImp* imp = mFont && mFont->IsLoaded() ? mFont->GetImp() : nullptr;
-    if (imp)
-        for (size_t i = 0; i < iIndex && i < mText.size();)
-        {
-            char32_t character = NextCharacter(mText, i);
-            if (imp->FindGlyph(character))
-                ++placed;
-        }
-    if (!imp || placed >= mPlaced.size())
-        return CRectF(mRect.x1, mRect.y1, mRect.x1, mRect.y1);
-    const CPlaced& character = mPlaced[placed];
-    float x = mRect.x1 + float(character.x);
-    float y = mRect.y1 + float(character.y);
-    return CRectF(x, y, x + character.entry->cellWidth, y + character.entry->cellHeight);
+    if (iIndex < mCaretStops.size())
+        mCaretStops[iIndex] = {iX, iTop, true};
+}
+
+CRectF CText::GetCaretRect(size_t iIndex) const
+{
+    // A code unit the layout gave no stop (a character without glyph, a line break, the space a line
+    // wrapped at, the low half of a pair) takes the stop of the next one that has one.
+    const CCaretStop* stop = nullptr;
+    for (size_t i = std::min(iIndex, mText.size()); i < mCaretStops.size() && !stop; ++i)
+        if (mCaretStops[i].set)
+            stop = &mCaretStops[i];
+    for (size_t i = std::min(iIndex, mCaretStops.size()); i-- > 0 && !stop;)
+        if (mCaretStops[i].set)
+            stop = &mCaretStops[i];
+    if (!stop)
+        return CRectF(mRect.x1, mRect.y2, mRect.x1, mRect.y2);
+    float x = mRect.x1 + float(stop->x);
+    float top = mRect.y2 - float(stop->top);
+    return CRectF(x, top - float(mCaretLineHeight), x, top);
 }
 
 void CText::OnResourceLoaded(CResource* iResource)

@@ -74,14 +74,18 @@ public:
 
     // The widest line and the height of all lines through the font, never wrapped; 0 × 0 without a font.
     CFontImp::CSize MeasureText() const;
-    // The cell of the character at code-unit iIndex, in world units (the caret goes there); the box's
-    // corner with no size when the character has no cell.
-    virtual CRectF GetCharRect(size_t iIndex) const;
+    // Where a character inserted at code unit iIndex would go, in world units: x1 = x2 at its pen
+    // position, from the bottom to the top of its line. At the end of the text it is after the last
+    // character, on an empty line at the line's aligned start; without a layout, the box's top-left.
+    CRectF GetCaretRect(size_t iIndex) const;
     virtual void Draw() {}
 
     // Called by the font while it lays the text out.
     void ClearLayout();
     void Place(const CFontImp::CEntry* iEntry, int32_t iX, int32_t iY);
+    // The pen position (layout pixels, iTop the line's top) of a character at code unit iIndex.
+    void SetCaretStop(size_t iIndex, int32_t iX, int32_t iTop);
+    void SetCaretLineHeight(int32_t iHeight) { mCaretLineHeight = iHeight; }
     virtual void SelectPage(int32_t) {}
     // The glyph's cell at layout position (iX, iY).
     virtual void AddGlyph(int32_t, int32_t, const CCharImp&) {}
@@ -97,6 +101,15 @@ protected:
 
     std::u16string mText;
     std::vector<CPlaced> mPlaced;
+    struct CCaretStop
+    {
+        int32_t x = 0;
+        int32_t top = 0;
+        bool set = false;
+    };
+    // One per code unit and one past the end, filled by the layout.
+    std::vector<CCaretStop> mCaretStops;
+    int32_t mCaretLineHeight = 0;
     CSharedPtr<CFont> mFont;
     int32_t mBoxWidth = 0;
     int32_t mBoxHeight = 0;

@@ -26,6 +26,14 @@ void CTextStyle::ReadXml(const pugi::xml_node& iElement)
     mRead = true;
 }
 
+void CTextStyle::ApplyTo(CPropertySet& iControlProperties) const
+{
+    if (auto* font = dynamic_cast<CSimpleProperty<std::string>*>(iControlProperties.Find("font")))
+        font->SetValue(GetFontId());
+    if (auto* color = dynamic_cast<CSimpleProperty<CRGBA>*>(iControlProperties.Find("text_color")))
+        color->SetValue(GetColor());
+}
+
 void CTextStyle::ResolveFont(const std::string& iId)
 {
     mFontRef = CSharedPtr<CFont>();

@@ -26,6 +26,10 @@ public:
 
     // Every property from the element, then the font: "font" becomes the found font's ID, or empty.
     void ReadXml(const pugi::xml_node& iElement);
+    // Gives a text control the style: its "font" becomes the style's font ID and its "text_color" the
+    // style's colour, each through the property's setter so the control lays its text out again. Scripts
+    // and the credits apply styles this way; a set without such properties is left as it is.
+    void ApplyTo(CPropertySet& iControlProperties) const;
 
     const std::string& GetName() const { return mName.GetValue(); }
     const std::string& GetFontId() const { return mFontId.GetValue(); }

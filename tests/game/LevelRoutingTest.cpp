@@ -3,6 +3,7 @@
 #include "game/GameMan.h"
 #include "game/LevelTestKit.h"
 #include "game/LocationPack.h"
+#include "game/PlayerKit.h"
 #include "input/HoverTracker.h"
 #include "input/Input.h"
 #include "scene/GameObject.h"
@@ -32,18 +33,16 @@ protected:
                         " on_mouse_down=\"note('far down')\" on_mouse_up=\"note('far up')\""
                         " on_mouse_enter=\"note('far enter')\" on_mouse_leave=\"note('far leave')\"/>"));
         mKit.Start();
-        CInput::SetInstance(&mInput);
         ASSERT_TRUE(mKit.Level().LoadLocationPack("room"));
         ASSERT_TRUE(mKit.Level().SetCurrentPack(mKit.Level().FindPackByName("room")));
-        mGame = std::make_unique<CGameMan>();
-        ASSERT_EQ(mGame->GetHandlers().size(), 2u);
+        mPlayer.Start();
+        ASSERT_EQ(mPlayer.Game().GetHandlers().size(), 2u);
         mKit.Trace();
     }
 
     void TearDown() override
     {
-        mGame.reset();
-        CInput::SetInstance(nullptr);
+        mPlayer.Stop();
         mKit.Stop();
     }
 
@@ -52,28 +51,12 @@ protected:
         return mKit.Level().GetObjectRegistry().FindByName<CGameObject>("room/layer/" + iName);
     }
 
-    // The start of a frame with the mouse at (x, y): the position is applied, then both managers pick.
-    void Frame(int32_t iX, int32_t iY)
-    {
-        CInputEvent move;
-        move.type = CInputEvent::MouseMove;
-        move.x = iX;
-        move.y = iY;
-        mInput.ApplyEvent(move);
-        bool guiHovered = mKit.GUI().UpdateTargets();
-        mKit.Level().RefreshHover(guiHovered);
-    }
-
-    void Press(uint32_t iButton = 2) { mGame->OnMouseDown(iButton); }
-    void Release(uint32_t iButton = 2)
-    {
-        mGame->OnClick(iButton);
-        mGame->OnMouseUp(iButton);
-    }
+    void Frame(int32_t iX, int32_t iY) { mPlayer.Frame(iX, iY); }
+    void Press(uint32_t iButton = 2) { mPlayer.Press(iButton); }
+    void Release(uint32_t iButton = 2) { mPlayer.Release(iButton); }
 
     CLevelKit mKit;
-    CInput mInput;
-    std::unique_ptr<CGameMan> mGame;
+    CPlayerKit mPlayer{mKit};
 };
 
 TEST_F(LevelRouting, PressAndReleaseRunDownClickUpInThatOrder)
@@ -193,9 +176,9 @@ TEST_F(LevelRouting, AGUIControlOverTheLocationShieldsIt)
     EXPECT_EQ(mKit.Level().GetHovered(), nullptr);
     ASSERT_NE(mKit.GUI().GetHovered(), nullptr);
     EXPECT_EQ(mKit.GUI().GetHovered()->GetName(), "button");
-    EXPECT_TRUE(mGame->OnMouseDown(2));
-    EXPECT_TRUE(mGame->OnClick(2));
-    EXPECT_TRUE(mGame->OnMouseUp(2));
+    EXPECT_TRUE(mPlayer.Game().OnMouseDown(2));
+    EXPECT_TRUE(mPlayer.Game().OnClick(2));
+    EXPECT_TRUE(mPlayer.Game().OnMouseUp(2));
     EXPECT_EQ(mKit.Trace(), "");
 
     // Beside the button the location gets them again.
@@ -206,7 +189,7 @@ TEST_F(LevelRouting, AGUIControlOverTheLocationShieldsIt)
     EXPECT_EQ(mKit.Trace(), "front enter front click");
 
     // The top desktop's Escape text comes before the location's.
-    EXPECT_TRUE(mGame->OnKeyDown(CInput::KeyEscape));
+    EXPECT_TRUE(mPlayer.Game().OnKeyDown(CInput::KeyEscape));
     EXPECT_EQ(mKit.Trace(), "hud escape");
 }
 
@@ -226,9 +209,9 @@ TEST_F(LevelRouting, TheLocationsEmptySpaceTakesNoMouseEventsUnlessItsBoxIsAsked
     tracker.SetHovered(mKit.Level().GetHovered());
     EXPECT_EQ(mKit.Level().GetHovered(), nullptr);
     EXPECT_TRUE(mKit.Level().GetTargets().empty());
-    EXPECT_FALSE(mGame->OnMouseDown(2));
-    EXPECT_FALSE(mGame->OnClick(2));
-    mGame->OnMouseUp(2);
+    EXPECT_FALSE(mPlayer.Game().OnMouseDown(2));
+    EXPECT_FALSE(mPlayer.Game().OnClick(2));
+    mPlayer.Game().OnMouseUp(2);
     ASSERT_TRUE(mKit.Lua().Execute(underCursor));
     EXPECT_EQ(mKit.Trace(), "false");
 
@@ -251,12 +234,12 @@ TEST_F(LevelRouting, TheLocationsEmptySpaceTakesNoMouseEventsUnlessItsBoxIsAsked
 
 TEST_F(LevelRouting, KeysRunTheLocationTextsAndEmptyOnesAreNotConsumed)
 {
-    EXPECT_TRUE(mGame->OnKeyDown(CInput::KeyEnter));
+    EXPECT_TRUE(mPlayer.Game().OnKeyDown(CInput::KeyEnter));
     EXPECT_EQ(mKit.Trace(), "enter");
     // on_escape is empty; other keys never go to the location.
-    EXPECT_FALSE(mGame->OnKeyDown(CInput::KeyEscape));
-    EXPECT_FALSE(mGame->OnKeyDown(CInput::KeyM));
-    EXPECT_FALSE(mGame->OnKeyUp(CInput::KeyEnter));
+    EXPECT_FALSE(mPlayer.Game().OnKeyDown(CInput::KeyEscape));
+    EXPECT_FALSE(mPlayer.Game().OnKeyDown(CInput::KeyM));
+    EXPECT_FALSE(mPlayer.Game().OnKeyUp(CInput::KeyEnter));
 }
 
 } // namespace

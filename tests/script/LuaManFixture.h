@@ -25,6 +25,17 @@ public:
 
 // What scripts get from the utility library's command functions, installed into the `utility` table so
 // that, like the real ones, they are reached through a permanent and never persisted.
+// Runs a chunk named "test" and returns the error it raised, or "" when it ran through.
+inline std::string LuaErrorOf(lua_State* L, const std::string& iCode)
+{
+    const int top = lua_gettop(L);
+    std::string message;
+    if (luaL_loadbuffer(L, iCode.data(), iCode.size(), "=test") != 0 || lua_pcall(L, 0, 0, 0) != 0)
+        message = lua_tostring(L, -1) ? lua_tostring(L, -1) : "<non-text error>";
+    lua_settop(L, top);
+    return message;
+}
+
 inline void InstallQueueFunctions(lua_State* iState)
 {
     static const luaL_Reg functions[] = {

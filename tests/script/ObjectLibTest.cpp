@@ -59,17 +59,7 @@ protected:
         return child;
     }
 
-    // Runs a chunk named "test" and returns the error it raised, or "" when it ran through.
-    std::string ErrorOf(const std::string& iCode)
-    {
-        lua_State* L = State();
-        const int top = lua_gettop(L);
-        std::string message;
-        if (luaL_loadbuffer(L, iCode.data(), iCode.size(), "=test") != 0 || lua_pcall(L, 0, 0, 0) != 0)
-            message = lua_tostring(L, -1) ? lua_tostring(L, -1) : "<non-text error>";
-        lua_settop(L, top);
-        return message;
-    }
+    std::string ErrorOf(const std::string& iCode) { return Engine::Test::LuaErrorOf(State(), iCode); }
 
     std::string Id(const CGameObject* iObject) { return std::to_string(iObject->GetId()); }
 

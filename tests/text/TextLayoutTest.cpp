@@ -231,21 +231,53 @@ TEST_F(TextLayoutTest, MeasuringFollowsTheLinesAndNeverWraps)
     EXPECT_EQ(lines->GetPlaced()[1].y - lines->GetPlaced()[0].y, imp.GetLineHeight() + 5);
 }
 
-TEST_F(TextLayoutTest, CharRectsSkipDroppedCharactersAndCountPairsOnce)
+TEST_F(TextLayoutTest, CaretStandsWhereTheNextCharacterGoes)
 {
     StartWithFonts({{"sans", CFontPlan{}}});
     CSharedPtr<CFont> font = Font("sans");
+    const CFontImp& imp = *font->GetImp();
+    const float top = float(kHeight);
+    const float line = float(imp.GetLineHeight() + imp.GetLineSpacing());
+    // Code units: a, high, low, U+4E00 (no glyph), b.
     auto text = MakeText(font, u"a\U00010300\u4E00b", 10.0f);
     ASSERT_EQ(text->GetPlaced().size(), 3u);
-    // Code units: a, high, low, U+4E00, b. "b" is the third placed character.
-    CRectF b = text->GetCharRect(4);
-    EXPECT_FLOAT_EQ(b.x1, 10.0f + float(text->GetPlaced()[2].x));
-    EXPECT_FLOAT_EQ(b.x2 - b.x1, float(text->GetPlaced()[2].entry->cellWidth));
-    CRectF pair = text->GetCharRect(1);
-    EXPECT_FLOAT_EQ(pair.x1, 10.0f + float(text->GetPlaced()[1].x));
-    CRectF beyond = text->GetCharRect(5);
-    EXPECT_FLOAT_EQ(beyond.x1, 10.0f);
-    EXPECT_FLOAT_EQ(beyond.x2, 10.0f);
+    const float afterA = 10.0f + float(imp.FindGlyph(u'a')->glyph->advance);
+    struct CCaretCase
+    {
+        size_t index;
+        float x;
+    };
+    const float bX = text->GetCaretRect(4).x1;
+    for (const CCaretCase& caretCase : {CCaretCase{0, 10.0f}, CCaretCase{3, bX}})
+    {
+        SCOPED_TRACE(caretCase.index);
+        CRectF caret = text->GetCaretRect(caretCase.index);
+        EXPECT_FLOAT_EQ(caret.x1, caretCase.x);
+        EXPECT_FLOAT_EQ(caret.y2, top);
+        EXPECT_FLOAT_EQ(caret.y2 - caret.y1, float(imp.GetLineHeight()));
+    }
+    // The pair is one character: the caret before it is after "a", the one after it past its advance.
+    EXPECT_FLOAT_EQ(text->GetCaretRect(1).x1, afterA);
+    EXPECT_GT(text->GetCaretRect(3).x1, text->GetCaretRect(1).x1);
+    EXPECT_LT(text->GetCaretRect(4).x1, text->GetCaretRect(5).x1);
+    // At the end: after the last character, still on its line.
+    EXPECT_FLOAT_EQ(text->GetCaretRect(5).y2, top);
+
+    // After a line break and on an empty line: the next line's start, one line lower.
+    auto broken = MakeText(font, u"ab\n", 10.0f);
+    EXPECT_FLOAT_EQ(broken->GetCaretRect(3).x1, 10.0f);
+    EXPECT_FLOAT_EQ(broken->GetCaretRect(3).y2, top - line);
+    EXPECT_FLOAT_EQ(broken->GetCaretRect(2).y2, top);
+    EXPECT_GT(broken->GetCaretRect(2).x1, 10.0f);
+    // Centred, an empty text's caret stands at the box's middle.
+    auto empty = MakeText(font, u"", 10.0f, 200.0f, float(kHeight), CText::AlignTopCentre);
+    EXPECT_FLOAT_EQ(empty->GetCaretRect(0).x1, 110.0f);
+    EXPECT_FLOAT_EQ(empty->GetCaretRect(0).y2, top);
+    // Wrapped: the caret after the space wrapped at is at the start of the next line.
+    auto wrapped = MakeText(font, u"aaaa bbbb", 0.0f, float(font->MeasureText(u"aaaa b").width - 1),
+                            float(kHeight), CText::AlignTopLeft, true);
+    EXPECT_FLOAT_EQ(wrapped->GetCaretRect(5).x1, 0.0f);
+    EXPECT_FLOAT_EQ(wrapped->GetCaretRect(5).y2, top - line);
 }
 
 TEST_F(TextLayoutTest, TextLetsGoOfAnUnloadedFontAndLaysOutWhenItReturns)
