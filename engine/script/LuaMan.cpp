@@ -17,6 +17,7 @@
 #include "script/ObjectLib.h"
 #include "script/QuoteLuaString.h"
 #include "script/SpriteLib.h"
+#include "script/SystemLib.h"
 #include "script/TextControlLib.h"
 #include "script/TextLib.h"
 #include "storage/PathUtils.h"
@@ -68,7 +69,7 @@ const CLuaMan::CLibrary kLibraries[] = {
     {"guiPack", CGUIPackLib::GetFunctions()},
     {"animation", kNoFunctions},
     {"sound", kNoFunctions},
-    {"system", kNoFunctions},
+    {"system", CSystemLib::GetFunctions()},
     {"game", kNoFunctions},
     {"profile", kNoFunctions},
     {"lightMask", kNoFunctions},

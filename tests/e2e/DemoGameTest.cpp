@@ -57,14 +57,29 @@ bool Near(const CColor& iColor, int iR, int iG, int iB, int iTolerance = 24)
            std::abs(iColor.b - iB) <= iTolerance;
 }
 
+// Whether every line appears in the output, each after the one before.
+::testing::AssertionResult InOrder(const std::string& iOutput, std::initializer_list<const char*> iLines)
+{
+    size_t at = 0;
+    for (const char* line : iLines)
+    {
+        size_t found = iOutput.find(line, at);
+        if (found == std::string::npos)
+            return ::testing::AssertionFailure() << "missing or out of order: " << line << "\n" << iOutput;
+        at = found + 1;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace
 
 TEST(DemoGame, FirstLocationLooksAsDescribed)
 {
     CDemo demo;
     std::string shot = demo.dir / "meadow.png";
-    CProcessResult result = CProcess::Run(
-        {"--headless", "--frames", "20", "--screenshot", shot, "--root", demo.dir / "game"}, demo.environment);
+    CProcessResult result =
+        CProcess::Run({"--headless", "--frames", "20", "--screenshot", shot, "--root", demo.dir / "game"},
+                      demo.environment);
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err.find("Panic"), std::string::npos) << result.err;
 
@@ -97,18 +112,12 @@ TEST(DemoGame, FirstLocationLooksAsDescribed)
 TEST(DemoGame, ScriptsKeepTheJournal)
 {
     CDemo demo;
-    CProcessResult result = CProcess::Run({"--headless", "--frames", "5", "--root", demo.dir / "game"}, demo.environment);
+    CProcessResult result =
+        CProcess::Run({"--headless", "--frames", "5", "--root", demo.dir / "game"}, demo.environment);
     ASSERT_EQ(result.status, 0) << result.err;
-    const char* expected[] = {"Quillmere: the application is loaded", "journal: the village wakes up",
-                              "journal: the meadow is laid out", "journal: the village is ready",
-                              "journal: you stand in the meadow"};
-    size_t at = 0;
-    for (const char* line : expected)
-    {
-        size_t found = result.out.find(line, at);
-        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << result.out;
-        at = found;
-    }
+    EXPECT_TRUE(InOrder(result.out, {"Quillmere: the application is loaded", "journal: the village wakes up",
+                                     "journal: the meadow is laid out", "journal: the village is ready",
+                                     "journal: you stand in the meadow"}));
 }
 
 TEST(DemoGame, ClicksMoveHideAndRelink)
@@ -122,26 +131,95 @@ TEST(DemoGame, ClicksMoveHideAndRelink)
                                               "10 click left 660 118\n"
                                               "12 click left 700 438\n";
     std::string shot = demo.dir / "after.png";
-    CProcessResult result =
-        CProcess::Run({"--headless", "--frames", "20", "--input", demo.dir / "clicks.txt", "--screenshot", shot,
-                       "--root", demo.dir / "game"},
-                      demo.environment);
+    CProcessResult result = CProcess::Run({"--headless", "--frames", "20", "--input", demo.dir / "clicks.txt",
+                                           "--screenshot", shot, "--root", demo.dir / "game"},
+                                          demo.environment);
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err.find("Panic"), std::string::npos) << result.err;
-    const char* expected[] = {"journal: you pick up the key", "journal: the sun moves west",
-                              "journal: the sun moves west", "journal: the sun hides in the tree: true"};
-    size_t at = 0;
-    for (const char* line : expected)
-    {
-        size_t found = result.out.find(line, at);
-        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << result.out;
-        at = found + 1;
-    }
+    EXPECT_TRUE(
+        InOrder(result.out, {"journal: you pick up the key", "journal: the sun moves west",
+                             "journal: the sun moves west", "journal: the sun hides in the tree: true"}));
     auto picture = demo.Screenshot(shot);
     ASSERT_TRUE(picture);
     CColor key = At(*picture, 541, 658);
-    EXPECT_TRUE(Near(key, 60, 150, 60, 30)) << "the key is gone, grass shows: " << key.r << "," << key.g << "," << key.b;
+    EXPECT_TRUE(Near(key, 60, 150, 60, 30))
+        << "the key is gone, grass shows: " << key.r << "," << key.g << "," << key.b;
     CColor oldSun = At(*picture, 860, 118);
-    EXPECT_TRUE(Near(oldSun, 94, 154, 230, 40)) << "sky where the sun was: " << oldSun.r << "," << oldSun.g << ","
-                                                << oldSun.b;
+    EXPECT_TRUE(Near(oldSun, 94, 154, 230, 40))
+        << "sky where the sun was: " << oldSun.r << "," << oldSun.g << "," << oldSun.b;
+}
+
+namespace
+{
+
+// Pixels of a window rectangle (columns x0..x1, rows y0..y1) that pass the test.
+template <class Test>
+int Count(const Engine::CBitmap& iPicture, int iX0, int iY0, int iX1, int iY1, Test iTest)
+{
+    int count = 0;
+    for (int y = iY0; y <= iY1; ++y)
+        for (int x = iX0; x <= iX1; ++x)
+            count += iTest(At(iPicture, x, y)) ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+TEST(DemoGame, TheMenuGreetsTheTravellerByNameAndHintsFollowTheMouse)
+{
+    CDemo demo;
+    // Window pixels: the name input is around (766, 663), the music box around (947, 663), the sun at
+    // (860, 118). Enter reaches the desktop's text, which greets.
+    std::ofstream(demo.dir / "menu.txt") << "3 move 766 663\n"
+                                            "4 click left 766 663\n"
+                                            "5 text Adaa\n"
+                                            "6 keydown Backspace\n"
+                                            "6 keyup Backspace\n"
+                                            "7 keydown Return\n"
+                                            "7 keyup Return\n"
+                                            "9 click left 947 663\n"
+                                            "11 move 860 118\n";
+    std::string shot = demo.dir / "menu.png";
+    CProcessResult result = CProcess::Run({"--headless", "--frames", "16", "--input", demo.dir / "menu.txt",
+                                           "--screenshot", shot, "--root", demo.dir / "game"},
+                                          demo.environment);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err.find("Panic"), std::string::npos) << result.err;
+    EXPECT_TRUE(InOrder(result.out,
+                        {"journal: the menu is ready", "journal: welcome, Ada", "journal: the music stops"}));
+
+    auto picture = demo.Screenshot(shot);
+    ASSERT_TRUE(picture);
+    // The greeting in the welcome style's yellow, where the question was.
+    EXPECT_GT(
+        Count(*picture, 650, 610, 1004, 636, [](const CColor& c) { return Near(c, 255, 230, 120, 40); }), 40);
+    // The typed name in dark ink inside the white input, at its left.
+    EXPECT_GT(
+        Count(*picture, 660, 652, 720, 674, [](const CColor& c) { return c.r < 90 && c.g < 90 && c.b < 90; }),
+        30);
+    EXPECT_EQ(
+        Count(*picture, 760, 652, 870, 674, [](const CColor& c) { return c.r < 90 && c.g < 90 && c.b < 90; }),
+        0);
+    // The title's cream letters at the top.
+    EXPECT_GT(Count(*picture, 300, 35, 420, 62, [](const CColor& c) { return Near(c, 250, 240, 200, 30); }),
+              30);
+    // The sun's hint: a dark box growing up and right from the mouse, with light letters on it.
+    auto dark = [](const CColor& c) { return c.r < 100 && c.g < 100 && c.b < 100; };
+    EXPECT_GT(Count(*picture, 862, 104, 1000, 116, dark), 600);
+    EXPECT_EQ(Count(*picture, 800, 104, 855, 116, dark), 0);
+    EXPECT_GT(Count(*picture, 862, 100, 1000, 117,
+                    [](const CColor& c) { return c.r > 200 && c.g > 200 && c.b > 200; }),
+              40);
+}
+
+TEST(DemoGame, QuitEndsTheGame)
+{
+    CDemo demo;
+    // Quit is around (917, 723). Without it the run would last far beyond the test's time limit.
+    std::ofstream(demo.dir / "quit.txt") << "3 move 917 723\n4 click left 917 723\n";
+    CProcessResult result = CProcess::Run(
+        {"--headless", "--frames", "1000000", "--input", demo.dir / "quit.txt", "--root", demo.dir / "game"},
+        demo.environment);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("journal: farewell"), std::string::npos) << result.out;
 }

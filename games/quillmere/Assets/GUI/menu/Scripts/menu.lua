@@ -1,0 +1,35 @@
+-- The menu over the village: the title, the traveller's name, the music switch, starting and leaving.
+menu = {}
+
+local function control(path)
+    return gui.getIDByPath('menu/' .. path)
+end
+
+function menu.init()
+    textControl.applyStyle(control('title'), 'title')
+    note('the menu is ready')
+end
+
+-- Start (or Enter): the name typed becomes the greeting.
+function menu.start()
+    local name = textControl.getText(control('panel/name'))
+    if name == '' then
+        name = 'traveller'
+    end
+    local greeting = control('panel/greeting')
+    textControl.setText(greeting, 'Welcome, ' .. name)
+    textControl.applyStyle(greeting, 'welcome')
+    gui.resetFocus()
+    note('welcome, ' .. name)
+end
+
+function menu.toggleMusic(id)
+    local on = not checkBox.getChecked(id)
+    checkBox.setChecked(id, on)
+    note(on and 'the music plays' or 'the music stops')
+end
+
+function menu.quit()
+    note('farewell')
+    system.exit()
+end
