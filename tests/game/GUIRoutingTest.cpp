@@ -12,6 +12,7 @@
 #include "gui/GUILabel.h"
 #include "input/Input.h"
 #include "scene/GameObject.h"
+#include "text/LocaleMan.h"
 #include "text/Spreadsheet.h"
 #include "text/TextMan.h"
 
@@ -201,6 +202,42 @@ TEST_F(GUIRouting, CreditsReplaceAControlsChildrenWithStyledLabels)
     EXPECT_EQ(Object("roll/list/label_3"), nullptr);
     mKit.EndFrame();
     CTextMan::SetInstance(nullptr);
+}
+
+} // namespace
+} // namespace Engine::Test
+
+namespace Engine::Test
+{
+namespace
+{
+
+TEST(GUILocale, ChangingTheLocaleShowsTheNewTextsInEveryPack)
+{
+    CLocaleMan locale;
+    CLocaleMan::SetInstance(&locale);
+    {
+        CLevelKit kit;
+        kit.Put("Locale/localeTable.xml", MakeSpreadsheet({{"PLAY", "Play"}}));
+        kit.Put("Locale/de_localeTable.xml", MakeSpreadsheet({{"PLAY", "Spielen"}}));
+        kit.Put("GUI/menu/gui.xml", "<PACK><GUI><DESKTOP name='menu'><LABEL name='play' text_id='PLAY'/>"
+                                    "<IMAGE name='sign' hint_text_id='PLAY'/></DESKTOP></GUI></PACK>");
+        kit.Start();
+        CTextMan texts;
+        CTextMan::SetInstance(&texts);
+        ASSERT_TRUE(kit.GUI().LoadPack("menu"));
+        auto* label = kit.GUI().GetObjectRegistry().FindByName<CGUILabel>("menu/play");
+        auto* sign = kit.GUI().GetObjectRegistry().FindByName<CGameObject>("menu/sign");
+        ASSERT_TRUE(label && sign);
+        EXPECT_EQ(label->GetCurrentText(), u"Play");
+        locale.SetLocale("de");
+        EXPECT_EQ(label->GetCurrentText(), u"Spielen");
+        EXPECT_EQ(sign->GetHintText(), u"Spielen");
+        CTextMan::SetInstance(nullptr);
+    }
+    // The GUI manager is gone: telling the listeners must not reach it.
+    locale.SetLocale("fr");
+    CLocaleMan::SetInstance(nullptr);
 }
 
 } // namespace
