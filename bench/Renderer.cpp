@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BenchKit.h"
+#include "PlainQuads.h"
 #include "render/RenderDevice.h"
 #include "render/RenderOperation.h"
 #include "render/RenderTexture.h"
@@ -130,123 +131,26 @@ void RendererBatchedQuads(benchmark::State& ioState)
     ReportDrawCalls(ioState, scene.Kit());
 }
 
-GLuint CompileProgram()
-{
-    const char* vertexSource = R"(#version 330 core
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec4 aColor;
-layout(location = 2) in vec2 aTexCoord;
-out vec4 vColor;
-out vec2 vTexCoord;
-void main()
-{
-    gl_Position = vec4(aPosition.x / 512.0 - 1.0, aPosition.y / 384.0 - 1.0, 0.0, 1.0);
-    vColor = aColor;
-    vTexCoord = aTexCoord;
-}
-)";
-    const char* fragmentSource = R"(#version 330 core
-in vec4 vColor;
-in vec2 vTexCoord;
-uniform sampler2D uTexture;
-out vec4 oColor;
-void main()
-{
-    oColor = texture(uTexture, vTexCoord) * vColor;
-}
-)";
-    GLuint program = glCreateProgram();
-    for (auto [type, source] :
-         {std::pair{GL_VERTEX_SHADER, vertexSource}, {GL_FRAGMENT_SHADER, fragmentSource}})
-    {
-        GLuint shader = glCreateShader(type);
-        glShaderSource(shader, 1, &source, nullptr);
-        glCompileShader(shader);
-        glAttachShader(program, shader);
-        glDeleteShader(shader);
-    }
-    glLinkProgram(program);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    return linked ? program : 0;
-}
-
 // The same quads written straight into one vertex buffer and drawn with one call per frame.
 void PlainGLQuads(benchmark::State& ioState)
 {
     CScene scene;
     if (!Bench::Started(ioState, scene.IsReady(), "no OpenGL renderer"))
         return;
-    CRenderer& renderer = scene.Renderer();
-    GLuint program = CompileProgram();
-    if (!program)
-    {
-        ioState.SkipWithError("plain shader did not link");
+    Bench::CPlainQuads quads(MakePicture(), kQuads);
+    if (!Bench::Started(ioState, quads.IsReady(), "plain shader did not link"))
         return;
-    }
-    CBitmap picture = MakePicture();
-    GLuint texture, vertexArray, vertexBuffer, indexBuffer;
-    glGenTextures(1, &texture);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 16, 16, 0, GL_BGRA, GL_UNSIGNED_BYTE, picture.GetData());
-    glGenVertexArrays(1, &vertexArray);
-    glBindVertexArray(vertexArray);
-    glGenBuffers(1, &vertexBuffer);
-    glGenBuffers(1, &indexBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(CVertexPCT), reinterpret_cast<void*>(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(CVertexPCT), reinterpret_cast<void*>(8));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(CVertexPCT), reinterpret_cast<void*>(12));
-    std::vector<uint32_t> indices;
-    for (uint32_t i = 0; i < uint32_t(kQuads); ++i)
-        indices.insert(indices.end(), {4 * i, 4 * i + 1, 4 * i + 2, 4 * i, 4 * i + 2, 4 * i + 3});
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
-    glUseProgram(program);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_STENCIL_TEST);
-    glViewport(0, 0, 1024, 768);
-
-    std::vector<CVertexPCT> vertices(size_t(kQuads) * 4);
-    const CRGBA white = CRGBA::White();
     float time = 0.0f;
     for (auto _ : ioState)
     {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        for (int i = 0; i < kQuads; ++i)
-        {
-            float x, y;
-            QuadPosition(i, time, x, y);
-            CVertexPCT* quad = &vertices[size_t(i) * 4];
-            quad[0] = {x, y, white, 0, 1};
-            quad[1] = {x + kSide, y, white, 1, 1};
-            quad[2] = {x + kSide, y + kSide, white, 1, 0};
-            quad[3] = {x, y + kSide, white, 0, 0};
-        }
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(CVertexPCT)), vertices.data(),
-                     GL_STREAM_DRAW);
-        glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_INT, nullptr);
-        renderer.GetDevice()->Present();
+        quads.Draw(
+            scene.Kit(), [time](int iQuad, float& oX, float& oY) { QuadPosition(iQuad, time, oX, oY); },
+            kSide);
         glFinish();
         time += 0.016f;
     }
     ioState.counters["draw_calls"] = 1;
     ioState.counters["quads"] = kQuads;
-    glDeleteBuffers(1, &vertexBuffer);
-    glDeleteBuffers(1, &indexBuffer);
-    glDeleteVertexArrays(1, &vertexArray);
-    glDeleteTextures(1, &texture);
-    glDeleteProgram(program);
 }
 
 } // namespace

@@ -88,8 +88,8 @@ TEST_F(CSaveStateTest, GlobalsSurviveWithTheirSharing)
         "inventory.weight == -0.5 and alias == inventory.items",
         "bump() == 3 and peek() == 3",
         "nextId() == 12",
-        "printer == print and lib == string and nested.fn == object and nested.cursorLib.primary == "
-        "cursor.primary",
+        ("printer == print and lib == string and nested.fn == object and nested.cursorLib.primary == "
+         "cursor.primary"),
         "meta.door == 'door!'",
         "binary == 'a\\0b' and #binary == 3",
         "type(object) == 'table' and gotDesktop == 24",

@@ -1,0 +1,270 @@
+// Whole-engine frames. Generated games run headless in the real application for a fixed number of frames
+// after a warm-up: 5,000 moving 32 × 32 sprites and 20,000 moving 8 × 8 sprites (one texture, every
+// sprite moved each frame by the application's on_update through object.setPosition), and 1,000 objects
+// each with an on_update text. Beside each, in the same run, the floor: the smallest OpenGL 3.3 program
+// that draws the same quads with the same texture and blending, moved on the CPU, in one buffer upload and
+// one draw call per frame (for the on_update game, an empty frame). Prints milliseconds per frame of
+// both and their ratio.
+//
+//   build/bench/bench_Frame            (a Release build: cmake -DCMAKE_BUILD_TYPE=Release)
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <epoxy/gl.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BenchKit.h"
+#include "PlainQuads.h"
+#include "app/Application.h"
+#include "platform/sdl/PlatformSDL.h"
+#include "render/Renderer.h"
+#include "resources/Bitmap.h"
+#include "resources/PictureLoader.h"
+
+using namespace Engine;
+
+namespace
+{
+
+constexpr int kWarmUpFrames = 20;
+
+std::map<std::string, double> gFrameSeconds;
+
+// The texture every sprite shows: a soft-edged disc, so blending is on as it is in games.
+CBitmap MakePicture()
+{
+    CBitmap picture(32, 32);
+    for (int32_t y = 0; y < 32; ++y)
+        for (int32_t x = 0; x < 32; ++x)
+        {
+            float dx = float(x) - 15.5f, dy = float(y) - 15.5f;
+            float alpha = std::clamp(16.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            picture.SetColor(
+                x, y, uint32_t(alpha * 255.0f) << 24 | uint32_t(x * 8) << 16 | uint32_t(y * 8) << 8 | 0x80u);
+        }
+    return picture;
+}
+
+// Where quad i (1-based, as the scripts count) is at time t: spread over the design area, each circling.
+float BaseX(int iQuad)
+{
+    return float(iQuad * 37 % 1000) + 4.0f;
+}
+float BaseY(int iQuad)
+{
+    return float(iQuad * 53 % 744) + 4.0f;
+}
+
+// A game folder written for one benchmark and removed with it.
+class CGameFolder
+{
+public:
+    CGameFolder()
+    {
+        char pattern[] = "/tmp/qm-bench-XXXXXX";
+        if (mkdtemp(pattern))
+            mPath = pattern;
+    }
+    // QM_BENCH_KEEP=1 keeps the games to look at (quillmere --root PATH location=field).
+    ~CGameFolder()
+    {
+        if (mPath.empty())
+            return;
+        if (std::getenv("QM_BENCH_KEEP"))
+            std::printf("kept %s\n", mPath.c_str());
+        else
+            std::filesystem::remove_all(mPath);
+    }
+    void Write(const std::string& iName, const std::string& iText) const
+    {
+        std::filesystem::path path = mPath / std::filesystem::path(iName);
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << iText;
+    }
+    const std::filesystem::path& Path() const { return mPath; }
+
+private:
+    std::filesystem::path mPath;
+};
+
+// iCount sprites of iSide units moved each frame by the application's on_update; or, with iSide 0,
+// iCount plain objects each with an on_update text and nothing drawn.
+bool WriteGame(const CGameFolder& iFolder, int iCount, int iSide)
+{
+    if (iFolder.Path().empty())
+        return false;
+    iFolder.Write("config.xml", "<QUILLMERE><CONFIG title='Bench' start_location='field' show_console='0'/>"
+                                "<SETTINGS fullscreen='0' xres='1024' yres='768'/></QUILLMERE>");
+    iFolder.Write("Assets/textures.xml",
+                  "<TEXTURES><TEXTURE ID='disc' path='Textures/disc.png'/></TEXTURES>");
+    std::filesystem::create_directories(iFolder.Path() / "Assets/Textures");
+    if (!CPictureLoader().SavePng(MakePicture(), iFolder.Path() / "Assets/Textures/disc.png"))
+        return false;
+    std::string objects;
+    for (int i = 1; i <= iCount; ++i)
+    {
+        std::string name = "s" + std::to_string(i);
+        if (iSide > 0)
+            objects += "<SPRITE name='" + name + "' position='" + std::to_string(BaseX(i)) + ";" +
+                       std::to_string(BaseY(i)) + "' size='" + std::to_string(iSide) + ";" +
+                       std::to_string(iSide) + "' pivot='" + std::to_string(-iSide / 2.0) + ";" +
+                       std::to_string(-iSide / 2.0) + "' default_texture='disc'/>";
+        else
+            objects += "<OBJECT name='" + name + "' on_update='updates = updates + 1'/>";
+    }
+    iFolder.Write("Assets/Locations/field/location.xml",
+                  "<PACK><LOCATION name='field' size='1024;768' pivot='-512;-384'><LAYER name='layer'>" +
+                      objects + "</LAYER></LOCATION></PACK>");
+    // The same motion as the floor's, through the script library.
+    std::string script = "updates = 0\nframes = 0\nlocal ids = nil\nlocal count = " + std::to_string(iCount) +
+                         "\nlocal t = 0\n"
+                         "function move()\n"
+                         "  frames = frames + 1\n"
+                         "  if " +
+                         std::string(iSide > 0 ? "true" : "false") +
+                         " then\n"
+                         "    if not ids then\n"
+                         "      ids = {}\n"
+                         "      for i = 1, count do ids[i] = object.getIDByPath('field/layer/s' .. i) end\n"
+                         "    end\n"
+                         "    t = t + 0.016\n"
+                         "    local sin, cos = math.sin, math.cos\n"
+                         "    for i = 1, count do\n"
+                         "      object.setPosition(ids[i], (i * 37 % 1000) + 4 + 4 * sin(t + i),"
+                         " (i * 53 % 744) + 4 + 4 * cos(t + i))\n"
+                         "    end\n"
+                         "  end\n"
+                         "end\n";
+    iFolder.Write("Assets/Application/Scripts/move.lua", script);
+    iFolder.Write(
+        "Assets/Application/Application.xml",
+        "<APPLICATION on_update='move()'><SCRIPTS><SCRIPT name='move.lua'/></SCRIPTS></APPLICATION>");
+    return true;
+}
+
+// Runs the generated game in the real application: the warm-up, then one benchmark iteration per frame.
+void EngineFrames(benchmark::State& ioState, const std::string& iName, int iCount, int iSide)
+{
+    CGameFolder folder;
+    if (!Bench::Started(ioState, WriteGame(folder, iCount, iSide), "could not write the game"))
+        return;
+    setenv("XDG_DATA_HOME", (folder.Path() / "data").c_str(), 1);
+    CPlatformSDL::SelectOffscreenVideo();
+    std::unique_ptr<CPlatformSDL> platform = CPlatformSDL::Create(folder.Path().string(), true);
+    if (!Bench::Started(ioState, platform != nullptr, "no platform"))
+        return;
+    CApplication application({"location=field"}, std::move(platform));
+    if (!Bench::Started(ioState, application.Init(), "the game did not start"))
+        return;
+    for (int i = 0; i < kWarmUpFrames; ++i)
+        application.Frame();
+    glFinish();
+    CRenderDevice* device = CRenderer::Instance()->GetDevice();
+    uint64_t drawCalls = device->GetDrawCallCount();
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : ioState)
+    {
+        application.Frame();
+        glFinish();
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    gFrameSeconds[iName] = seconds / Bench::CBenchKit::Frames(ioState);
+    ioState.counters["draw_calls"] =
+        double(device->GetDrawCallCount() - drawCalls) / Bench::CBenchKit::Frames(ioState);
+    ioState.counters["objects"] = iCount;
+}
+
+// The floor: the same quads, moved on the CPU, one upload and one draw call; with iCount 0 an empty frame.
+void PlainGLFrames(benchmark::State& ioState, const std::string& iName, int iCount, int iSide)
+{
+    Bench::CBenchKit kit;
+    if (!Bench::Started(ioState, kit.IsReady(), "no OpenGL renderer"))
+        return;
+    Bench::CPlainQuads quads(MakePicture(), iCount);
+    if (!Bench::Started(ioState, quads.IsReady(), "plain shader did not link"))
+        return;
+    float time = 0.0f;
+    auto frame = [&]
+    {
+        time += 0.016f;
+        quads.Draw(
+            kit,
+            [&](int iQuad, float& oX, float& oY)
+            {
+                int i = iQuad + 1;
+                oX = BaseX(i) + 4.0f * std::sin(time + float(i)) - float(iSide) / 2.0f;
+                oY = BaseY(i) + 4.0f * std::cos(time + float(i)) - float(iSide) / 2.0f;
+            },
+            float(iSide));
+        glFinish();
+    };
+    for (int i = 0; i < kWarmUpFrames; ++i)
+        frame();
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : ioState)
+        frame();
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    gFrameSeconds[iName] = seconds / Bench::CBenchKit::Frames(ioState);
+    ioState.counters["draw_calls"] = iCount > 0 ? 1 : 0;
+}
+
+struct CGame
+{
+    const char* name;
+    int count;
+    int side;
+};
+
+const CGame kGames[] = {
+    {"5000 sprites 32x32", 5000, 32}, {"20000 sprites 8x8", 20000, 8}, {"1000 on_update objects", 1000, 0}};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    for (const CGame& game : kGames)
+    {
+        benchmark::RegisterBenchmark(
+            ("Engine/" + std::string(game.name)).c_str(), [game](benchmark::State& ioState)
+            { EngineFrames(ioState, std::string("engine ") + game.name, game.count, game.side); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(200);
+        benchmark::RegisterBenchmark(("Floor/" + std::string(game.name)).c_str(),
+                                     [game](benchmark::State& ioState) {
+                                         PlainGLFrames(ioState, std::string("floor ") + game.name,
+                                                       game.side > 0 ? game.count : 0, game.side);
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(200);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (const CGame& game : kGames)
+    {
+        std::string engine = std::string("engine ") + game.name, floor = std::string("floor ") + game.name;
+        if (!gFrameSeconds.count(engine) || !gFrameSeconds.count(floor) || gFrameSeconds[floor] <= 0)
+            continue;
+        if (game.side > 0)
+            std::printf("%s: engine %.2f ms per frame, floor %.2f ms: %.2f times the floor\n", game.name,
+                        gFrameSeconds[engine] * 1e3, gFrameSeconds[floor] * 1e3,
+                        gFrameSeconds[engine] / gFrameSeconds[floor]);
+        else
+            std::printf("%s: engine %.2f ms per frame, empty frame %.2f ms: %.2f ms of engine and Lua time\n",
+                        game.name, gFrameSeconds[engine] * 1e3, gFrameSeconds[floor] * 1e3,
+                        (gFrameSeconds[engine] - gFrameSeconds[floor]) * 1e3);
+    }
+    return 0;
+}
