@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <epoxy/gl.h>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +38,16 @@ namespace
 constexpr int kWarmUpFrames = 20;
 
 std::map<std::string, double> gFrameSeconds;
+// This thread's processor time per frame: the engine's and Lua's own work, without what the rasteriser's
+// threads do.
+std::map<std::string, double> gFrameCpuSeconds;
+
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
 
 // The texture every sprite shows: a soft-edged disc, so blending is on as it is in games.
 CBitmap MakePicture()
@@ -170,6 +181,7 @@ void EngineFrames(benchmark::State& ioState, const std::string& iName, int iCoun
     CRenderDevice* device = CRenderer::Instance()->GetDevice();
     uint64_t drawCalls = device->GetDrawCallCount();
     auto start = std::chrono::steady_clock::now();
+    double cpuStart = ThreadSeconds();
     for (auto _ : ioState)
     {
         application.Frame();
@@ -177,6 +189,7 @@ void EngineFrames(benchmark::State& ioState, const std::string& iName, int iCoun
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     gFrameSeconds[iName] = seconds / Bench::CBenchKit::Frames(ioState);
+    gFrameCpuSeconds[iName] = (ThreadSeconds() - cpuStart) / Bench::CBenchKit::Frames(ioState);
     ioState.counters["draw_calls"] =
         double(device->GetDrawCallCount() - drawCalls) / Bench::CBenchKit::Frames(ioState);
     ioState.counters["objects"] = iCount;
@@ -209,10 +222,12 @@ void PlainGLFrames(benchmark::State& ioState, const std::string& iName, int iCou
     for (int i = 0; i < kWarmUpFrames; ++i)
         frame();
     auto start = std::chrono::steady_clock::now();
+    double cpuStart = ThreadSeconds();
     for (auto _ : ioState)
         frame();
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     gFrameSeconds[iName] = seconds / Bench::CBenchKit::Frames(ioState);
+    gFrameCpuSeconds[iName] = (ThreadSeconds() - cpuStart) / Bench::CBenchKit::Frames(ioState);
     ioState.counters["draw_calls"] = iCount > 0 ? 1 : 0;
 }
 
@@ -262,9 +277,11 @@ int main(int argc, char** argv)
                         gFrameSeconds[engine] * 1e3, gFrameSeconds[floor] * 1e3,
                         gFrameSeconds[engine] / gFrameSeconds[floor]);
         else
-            std::printf("%s: engine %.2f ms per frame, empty frame %.2f ms: %.2f ms of engine and Lua time\n",
-                        game.name, gFrameSeconds[engine] * 1e3, gFrameSeconds[floor] * 1e3,
-                        (gFrameSeconds[engine] - gFrameSeconds[floor]) * 1e3);
+            std::printf("%s: engine %.2f ms per frame (%.3f ms on this thread), empty frame %.2f ms (%.3f ms "
+                        "on this thread): %.3f ms of engine and Lua time\n",
+                        game.name, gFrameSeconds[engine] * 1e3, gFrameCpuSeconds[engine] * 1e3,
+                        gFrameSeconds[floor] * 1e3, gFrameCpuSeconds[floor] * 1e3,
+                        (gFrameCpuSeconds[engine] - gFrameCpuSeconds[floor]) * 1e3);
     }
     return 0;
 }

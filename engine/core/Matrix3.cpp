@@ -34,6 +34,24 @@ CMatrix3 CMatrix3::Rotation(float iAngle)
     return result;
 }
 
+CMatrix3 CMatrix3::ScaleRotationTranslation(const CVector2& iScale, float iAngle, const CVector2& iPosition)
+{
+    float c = 1.0f, s = 0.0f;
+    if (iAngle != 0.0f)
+    {
+        c = std::cos(iAngle);
+        s = std::sin(iAngle);
+    }
+    CMatrix3 result;
+    result.m[0][0] = iScale.x * c;
+    result.m[0][1] = iScale.x * s;
+    result.m[1][0] = -iScale.y * s;
+    result.m[1][1] = iScale.y * c;
+    result.m[2][0] = iPosition.x;
+    result.m[2][1] = iPosition.y;
+    return result;
+}
+
 CMatrix3 CMatrix3::Scale(float iX, float iY)
 {
     CMatrix3 result;

@@ -17,6 +17,9 @@ public:
     static CMatrix3 Translation(float iX, float iY);
     static CMatrix3 Rotation(float iAngle);
     static CMatrix3 Scale(float iX, float iY);
+    // Scale, then rotation, then translation, built at once (what objects compose every time they move);
+    // no trigonometry for an angle of 0.
+    static CMatrix3 ScaleRotationTranslation(const CVector2& iScale, float iAngle, const CVector2& iPosition);
 
     // this = this × iRight: apply this matrix first, then iRight.
     void PostMultiply(const CMatrix3& iRight);

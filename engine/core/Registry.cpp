@@ -49,10 +49,11 @@ bool CRegistry::AddWithId(CRegistryObject* iObject)
 {
     if (!iObject || !Insert(iObject, iObject->GetId()))
         return false;
-    int32_t largest = mById.rbegin()->first;
-    int32_t next = Advance(largest);
-    // Never hand out an ID below what Add would have given anyway.
-    if (largest != std::numeric_limits<int32_t>::max() && next > mNextId)
+    // Later Adds continue past the largest ID registered. Every other registered ID is already below
+    // mNextId (Add and this step keep it so), so only the new one can move it.
+    int32_t id = iObject->GetId();
+    int32_t next = Advance(id);
+    if (id != std::numeric_limits<int32_t>::max() && next > mNextId)
         mNextId = next;
     if (mListener)
         mListener->OnObjectAdded(*this, *iObject);

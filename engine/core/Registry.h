@@ -1,9 +1,10 @@
 #pragma once
-// Objects by ID, by pointer and by the CRC-32 of their names. It does not own them.
+// Objects by ID, by pointer and by the CRC-32 of their names, each found in constant time (scripts look
+// objects up by ID for every call). It does not own them.
 
 #include <list>
-#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/RegistryListener.h"
@@ -57,9 +58,9 @@ private:
     }
 
     std::list<CRegistryEntry> mEntries;
-    std::map<int32_t, std::list<CRegistryEntry>::iterator> mById;
-    std::map<const CRegistryObject*, std::list<CRegistryEntry>::iterator> mByObject;
-    std::map<uint32_t, std::list<CRegistryEntry>::iterator> mByName;
+    std::unordered_map<int32_t, std::list<CRegistryEntry>::iterator> mById;
+    std::unordered_map<const CRegistryObject*, std::list<CRegistryEntry>::iterator> mByObject;
+    std::unordered_map<uint32_t, std::list<CRegistryEntry>::iterator> mByName;
     int32_t mNextId = 0;
     IRegistryListener* mListener = nullptr;
 };

@@ -17,6 +17,7 @@
 #include "scene/Camera.h"
 #include "scene/DestroyQueue.h"
 #include "scene/GameObjectCollectVisitor.h"
+#include "scene/GameObjectCollection.h"
 #include "scene/Location.h"
 #include "script/LuaMan.h"
 #include "storage/PathUtils.h"
@@ -103,7 +104,7 @@ void CLevelMan::Reset()
     ++mGeneration;
     mCurrentPack = nullptr;
     mInputTargets.Reset();
-    mUpdateList.clear();
+    ForgetUpdateList();
     mPackRegistry.Clear();
     mObjectRegistry.Clear();
     for (auto& pack : mLocationPacks)
@@ -381,6 +382,14 @@ void CLevelMan::UnregisterPack(CLocationPack* iPack)
         mObjectRegistry.Remove(object);
 }
 
+void CLevelMan::UnloadPack(CLocationPack* iPack)
+{
+    if (mCurrentPack == iPack)
+        mCurrentPack = nullptr;
+    UnregisterPack(iPack);
+    QueuePack(iPack);
+}
+
 void CLevelMan::DeleteObject(CGameObject* iObject)
 {
     if (!iObject)
@@ -401,9 +410,12 @@ CLocationPack* CLevelMan::FindPackByName(const std::string& iName) const
 bool CLevelMan::RefreshHover(bool iGUIHovered)
 {
     CGameObject* root = mCurrentPack ? mCurrentPack->GetRoot() : nullptr;
-    mUpdateList.clear();
-    if (root)
+    if (root != mUpdateRoot || CGameObjectCollection::GetGeneration() != mUpdateGeneration)
+    {
         mUpdateList = CollectTree(root);
+        mUpdateRoot = root;
+        mUpdateGeneration = CGameObjectCollection::GetGeneration();
+    }
     mInputTargets.Clear();
     // A GUI object under the mouse shields the location.
     if (iGUIHovered || !root)
@@ -490,8 +502,16 @@ bool CLevelMan::OnKeyDown(int32_t iKey)
 
 void CLevelMan::ForgetObject(CGameObject* iObject)
 {
+    // Nulled for the rest of the frame; the next frame collects the tree again.
     std::replace(mUpdateList.begin(), mUpdateList.end(), iObject, static_cast<CGameObject*>(nullptr));
+    mUpdateRoot = nullptr;
     mInputTargets.Forget(iObject);
+}
+
+void CLevelMan::ForgetUpdateList()
+{
+    mUpdateList.clear();
+    mUpdateRoot = nullptr;
 }
 
 void CLevelMan::OnObjectRemoved(CRegistry&, CRegistryObject& iObject)
@@ -503,7 +523,7 @@ void CLevelMan::OnObjectRemoved(CRegistry&, CRegistryObject& iObject)
 void CLevelMan::OnObjectsRemoved(CRegistry&, const std::vector<CRegistryEntry>&)
 {
     mInputTargets.Reset();
-    mUpdateList.clear();
+    ForgetUpdateList();
 }
 
 void CLevelMan::OnLocaleChanged()

@@ -49,6 +49,11 @@ public:
     // Loads "Locations/<name>" outside a level, replacing a pack registered under that name.
     bool LoadLocationPack(const std::string& iName);
     bool SetCurrentPack(CLocationPack* iPack);
+    // Leaves no location current.
+    void ResetCurrentPack() { mCurrentPack = nullptr; }
+    // Takes a pack out of the level at once and destroys it at the end of the frame, so a handler of one
+    // of its objects may unload it.
+    void UnloadPack(CLocationPack* iPack);
     // Drops the level. The packs leave the registries at once and are destroyed at the end of the
     // frame, so this is safe from a handler of one of their objects.
     void Reset();
@@ -98,6 +103,7 @@ public:
     CRegistry& GetPackRegistry() { return mPackRegistry; }
     CRegistry& GetObjectRegistry() { return mObjectRegistry; }
     const std::string& GetName() const { return mName; }
+    void SetName(const std::string& iName) { mName = iName; }
     const std::string& GetStartLocation() const { return mStartLocation; }
     const std::vector<CApplication::CScript>& GetScripts() const { return mScripts; }
     int32_t GetProgressCurrent() const { return mProgressCurrent; }
@@ -124,6 +130,7 @@ private:
     // Takes an owned pack out of the list, to be destroyed at the end of the frame.
     void QueuePack(CLocationPack* iPack);
     void ForgetObject(CGameObject* iObject);
+    void ForgetUpdateList();
     void DestroyPending();
 
     std::vector<std::unique_ptr<CLocationPack>> mLocationPacks;
@@ -139,7 +146,11 @@ private:
     int32_t mProgressTotal = 0;
     std::vector<std::unique_ptr<CLocationPack>> mPendingPacks;
     // Entries of objects that leave the registry during the frame become null.
+    // The current location's tree, rebuilt only when the trees changed, another location became current
+    // or an object left the registry.
     std::vector<CGameObject*> mUpdateList;
+    const CGameObject* mUpdateRoot = nullptr;
+    uint64_t mUpdateGeneration = 0;
     // Input routing state; filled by the routing of mouse and keys.
     CInputTargets mInputTargets;
     // Counts resets, so a load that a script replaced by another one stops where it is.

@@ -13,6 +13,7 @@
 #include "scene/Camera.h"
 #include "scene/DestroyQueue.h"
 #include "scene/GameObjectCollectVisitor.h"
+#include "scene/GameObjectCollection.h"
 #include "scene/GameObjectFactory.h"
 #include "script/LuaMan.h"
 #include "text/LocaleMan.h"
@@ -186,6 +187,7 @@ void CGUIMan::Reset()
     mPacks.clear();
     mVisibleDesktops.clear();
     mUpdateList.clear();
+    mUpdateListValid = false;
     mPackRegistry.Clear();
     mObjectRegistry.Clear();
     for (std::unique_ptr<CGUIPack>& pack : mOwnedPacks)
@@ -195,18 +197,25 @@ void CGUIMan::Reset()
 
 bool CGUIMan::UpdateTargets()
 {
-    mVisibleDesktops.clear();
-    mUpdateList.clear();
+    std::vector<CGUIDesktop*> visible;
     for (CGUIPack* pack : mPacks)
+        if (CGUIDesktop* desktop = pack->GetDesktop(); desktop && desktop->IsVisible())
+            visible.push_back(desktop);
+    // The update list is collected again only when the desktops shown or any tree changed.
+    if (visible != mVisibleDesktops || !mUpdateListValid ||
+        CGameObjectCollection::GetGeneration() != mUpdateGeneration)
     {
-        CGUIDesktop* desktop = pack->GetDesktop();
-        if (!desktop || !desktop->IsVisible())
-            continue;
-        mVisibleDesktops.push_back(desktop);
-        CGameObjectCollectVisitor visitor;
-        desktop->Accept(visitor);
-        mUpdateList.insert(mUpdateList.end(), visitor.GetObjects().begin(), visitor.GetObjects().end());
+        mUpdateList.clear();
+        for (CGUIDesktop* desktop : visible)
+        {
+            CGameObjectCollectVisitor visitor;
+            desktop->Accept(visitor);
+            mUpdateList.insert(mUpdateList.end(), visitor.GetObjects().begin(), visitor.GetObjects().end());
+        }
+        mUpdateListValid = true;
+        mUpdateGeneration = CGameObjectCollection::GetGeneration();
     }
+    mVisibleDesktops = std::move(visible);
     mInputTargets.Clear();
     if (mVisibleDesktops.empty())
         return false;
@@ -312,6 +321,7 @@ void CGUIMan::Forget(CGameObject* iObject)
     if (mFocus && mFocus == iObject)
         ResetFocus();
     std::replace(mUpdateList.begin(), mUpdateList.end(), iObject, static_cast<CGameObject*>(nullptr));
+    mUpdateListValid = false;
     mInputTargets.Forget(iObject);
 }
 
@@ -326,6 +336,7 @@ void CGUIMan::OnObjectsRemoved(CRegistry&, const std::vector<CRegistryEntry>&)
     mInputTargets.Reset();
     ResetFocus();
     mUpdateList.clear();
+    mUpdateListValid = false;
 }
 
 bool CGUIMan::SetFocus(CGameObject* iObject)

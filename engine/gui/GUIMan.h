@@ -126,8 +126,11 @@ private:
     CRegistry mPackRegistry;
     CRegistry mObjectRegistry;
     std::vector<CGUIDesktop*> mVisibleDesktops;
-    // Entries of objects that leave the registry during the frame become null.
+    // Entries of objects that leave the registry during the frame become null; the next frame collects
+    // the trees again.
     std::vector<CGameObject*> mUpdateList;
+    bool mUpdateListValid = false;
+    uint64_t mUpdateGeneration = 0;
     std::vector<std::unique_ptr<CGUIPack>> mPackDeleteQueue;
     // Input routing state; filled by the routing of mouse and keys.
     CInputTargets mInputTargets;

@@ -109,11 +109,8 @@ CProperty* CGameObject::FindProperty(const std::string& iName)
 
 void CGameObject::UpdateLocalTransform()
 {
-    const CVector2& scale = mScale.GetValue();
-    const CVector2& position = mPosition.GetValue();
-    mLocalMatrix = CMatrix3::Scale(scale.x, scale.y);
-    mLocalMatrix.PostMultiply(CMatrix3::Rotation(mAngle.GetValue()));
-    mLocalMatrix.PostMultiply(CMatrix3::Translation(position.x, position.y));
+    mLocalMatrix =
+        CMatrix3::ScaleRotationTranslation(mScale.GetValue(), mAngle.GetValue(), mPosition.GetValue());
     UpdateWorldTransform();
 }
 

@@ -22,6 +22,7 @@ bool CGameObjectCollection::Add(CGameObject* iObject)
         return false;
     const std::string& name = iObject->GetName();
     uint32_t crc = Crc32(name);
+    ++sGeneration;
     auto position = mOrder.insert(mOrder.end(), iObject);
     mByObject[iObject] = CEntry{name, position};
     mByName[crc] = iObject;
@@ -35,6 +36,7 @@ bool CGameObjectCollection::Remove(CGameObject* iObject)
     auto found = mByObject.find(iObject);
     if (found == mByObject.end())
         return false;
+    ++sGeneration;
     mByName.erase(Crc32(found->second.name));
     mOrder.erase(found->second.position);
     mByObject.erase(found);
@@ -50,6 +52,7 @@ bool CGameObjectCollection::MoveBefore(CGameObject* iObject, CGameObject* iBefor
         return false;
     auto before = mByObject.find(iBefore);
     auto target = before == mByObject.end() ? mOrder.end() : before->second.position;
+    ++sGeneration;
     mOrder.splice(target, mOrder, found->second.position);
     if (mListener)
         mListener->OnChildMoved(this, iObject, iBefore);
@@ -58,6 +61,7 @@ bool CGameObjectCollection::MoveBefore(CGameObject* iObject, CGameObject* iBefor
 
 void CGameObjectCollection::Clear()
 {
+    ++sGeneration;
     mOrder.clear();
     mByObject.clear();
     mByName.clear();

@@ -50,7 +50,13 @@ public:
 
     void SetListener(IGameObjectCollectionListener* iListener) { mListener = iListener; }
 
+    // Changes whenever any collection gains, loses or reorders a member: lists of whole trees built from
+    // the collections stay valid while it stays the same.
+    static uint64_t GetGeneration() { return sGeneration; }
+
 private:
+    static inline uint64_t sGeneration = 0;
+
     struct CEntry
     {
         std::string name;

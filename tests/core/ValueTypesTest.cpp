@@ -17,10 +17,14 @@ TEST(ValueTypes, Vector2TextForms)
         bool ok;
         CVector2 value;
     } cases[] = {
-        {"10;20", true, {10, 20}},        {"  1.5 ; -2.25", true, {1.5f, -2.25f}},
-        {"1e3;0", true, {1000, 0}},       {"10", false, {}},
-        {"abc;1", false, {}},             {"3;4;junk", true, {3, 4}},
-        {"", false, {}},                  {"+2;-0.5", true, {2, -0.5f}},
+        {"10;20", true, {10, 20}},
+        {"  1.5 ; -2.25", true, {1.5f, -2.25f}},
+        {"1e3;0", true, {1000, 0}},
+        {"10", false, {}},
+        {"abc;1", false, {}},
+        {"3;4;junk", true, {3, 4}},
+        {"", false, {}},
+        {"+2;-0.5", true, {2, -0.5f}},
     };
     for (const Case& c : cases)
     {
@@ -69,6 +73,29 @@ TEST(ValueTypes, MatrixComposesScaleRotateTranslate)
     CMatrix3 reversed = CMatrix3::Translation(5, 0);
     reversed.PostMultiply(CMatrix3::Scale(2, 2));
     EXPECT_FLOAT_EQ(reversed.Transform({1, 0}).x, 12);
+}
+
+TEST(ValueTypes, TheComposedTransformEqualsTheProductOfItsParts)
+{
+    struct CCase
+    {
+        CVector2 scale;
+        float angle;
+        CVector2 position;
+    };
+    for (const CCase& item :
+         {CCase{{1, 1}, 0, {0, 0}}, CCase{{2, -3}, 0, {5, -7}}, CCase{{-1, 0.5f}, 0.7f, {3, 4}},
+          CCase{{0, 2}, -2.5f, {-1e6f, 1e6f}}, CCase{{1, 1}, float(M_PI), {0.25f, 0}}})
+    {
+        CMatrix3 product = CMatrix3::Scale(item.scale.x, item.scale.y);
+        product.PostMultiply(CMatrix3::Rotation(item.angle));
+        product.PostMultiply(CMatrix3::Translation(item.position.x, item.position.y));
+        CMatrix3 composed = CMatrix3::ScaleRotationTranslation(item.scale, item.angle, item.position);
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col)
+                EXPECT_FLOAT_EQ(composed.m[row][col], product.m[row][col])
+                    << "angle " << item.angle << " at " << row << "," << col;
+    }
 }
 
 TEST(ValueTypes, TransformBoundsRotatesAndSkipsEmpty)

@@ -244,3 +244,50 @@ TEST_F(LevelRouting, KeysRunTheLocationTextsAndEmptyOnesAreNotConsumed)
 
 } // namespace
 } // namespace Engine::Test
+
+namespace Engine::Test
+{
+namespace
+{
+
+// The per-frame list of objects to update is kept between frames; every change to the trees shows in
+// the next frame: an object added, moved in front, or dropped.
+TEST(LevelUpdates, TheUpdateListFollowsTheTreeFromOneFrameToTheNext)
+{
+    CLevelKit kit;
+    kit.Put(
+        "Locations/room/location.xml",
+        LocationXml("room", "",
+                    "<OBJECT name='a' on_update=\"note('a')\"/><OBJECT name='b' on_update=\"note('b')\"/>"));
+    kit.Start();
+    ASSERT_TRUE(kit.Level().LoadLocationPack("room"));
+    ASSERT_TRUE(kit.Level().SetCurrentPack(kit.Level().FindPackByName("room")));
+    auto frame = [&]
+    {
+        kit.Level().RefreshHover(false);
+        kit.Level().Update();
+        kit.EndFrame();
+        return kit.Trace();
+    };
+    CRegistry& registry = kit.Level().GetObjectRegistry();
+    CGameObject* layer = registry.FindByName<CGameObject>("room/layer");
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(frame(), "a b");
+    EXPECT_EQ(frame(), "a b");
+
+    auto added = std::make_unique<CGameObject>("c");
+    added->mOnUpdate.SetValue("note('c')");
+    ASSERT_TRUE(layer->GetChildren().Add(added.get()));
+    added.release();
+    EXPECT_EQ(frame(), "a b c");
+
+    registry.FindByName<CGameObject>("room/layer/a")->BringToFront();
+    EXPECT_EQ(frame(), "b c a");
+
+    kit.Level().DeleteObject(registry.FindByName<CGameObject>("room/layer/b"));
+    EXPECT_EQ(frame(), "c a");
+    EXPECT_EQ(frame(), "c a");
+}
+
+} // namespace
+} // namespace Engine::Test

@@ -121,6 +121,7 @@ CRenderDeviceGL::~CRenderDeviceGL()
     glDeleteVertexArrays(1, &mVertexArray);
     glDeleteBuffers(1, &mVertexBuffer);
     glDeleteBuffers(1, &mIndexBuffer);
+    glDeleteBuffers(1, &mQuadIndexBuffer);
     glDeleteTextures(1, &mWhiteTexture);
     glDeleteTextures(1, &mFrameTexture);
     glDeleteFramebuffers(1, &mReadFramebuffer);
@@ -635,6 +636,16 @@ void CRenderDeviceGL::Append(const uint8_t* iVertices, uint32_t iVertexCount, in
     }
     // An index past the vertices would make OpenGL read outside the buffer: such geometry is dropped.
     uint32_t base = uint32_t(mVertices.size());
+    if (mQuadsOnly)
+    {
+        static constexpr uint32_t kQuad[6] = {0, 1, 2, 0, 2, 3};
+        bool quads = primitive == GL_TRIANGLES && base % 4 == 0 && iVertexCount % 4 == 0 &&
+                     mIndices.size() - firstIndex == size_t(iVertexCount) / 4 * 6 &&
+                     firstIndex == size_t(base) / 4 * 6;
+        for (size_t i = firstIndex; quads && i < mIndices.size(); ++i)
+            quads = mIndices[i] == uint32_t((i - firstIndex) / 6 * 4 + kQuad[(i - firstIndex) % 6]);
+        mQuadsOnly = quads;
+    }
     for (size_t i = firstIndex; i < mIndices.size(); ++i)
     {
         if (mIndices[i] >= iVertexCount)
@@ -678,16 +689,38 @@ void CRenderDeviceGL::Append(const uint8_t* iVertices, uint32_t iVertexCount, in
 void CRenderDeviceGL::Flush()
 {
     if (mIndices.empty())
+    {
+        mQuadsOnly = true;
         return;
+    }
     glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mVertices.size() * sizeof(CDeviceVertex)), mVertices.data(),
                  GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mIndices.size() * sizeof(uint32_t)), mIndices.data(),
-                 GL_STREAM_DRAW);
+    if (mQuadsOnly)
+    {
+        if (mQuadIndexCount < mIndices.size())
+        {
+            // Grown to the largest collection seen, in whole quads.
+            if (!mQuadIndexBuffer)
+                glGenBuffers(1, &mQuadIndexBuffer);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mQuadIndexBuffer);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mIndices.size() * sizeof(uint32_t)),
+                         mIndices.data(), GL_STATIC_DRAW);
+            mQuadIndexCount = mIndices.size();
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mQuadIndexBuffer);
+    }
+    else
+    {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mIndices.size() * sizeof(uint32_t)), mIndices.data(),
+                     GL_STREAM_DRAW);
+    }
     glDrawElements(mPrimitive, GLsizei(mIndices.size()), GL_UNSIGNED_INT, nullptr);
     ++mDrawCalls;
     mVertices.clear();
     mIndices.clear();
+    mQuadsOnly = true;
 }
 
 void CRenderDeviceGL::Present()

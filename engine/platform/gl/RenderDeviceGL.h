@@ -157,6 +157,11 @@ private:
     std::vector<CDeviceVertex> mVertices;
     std::vector<uint32_t> mIndices;
     uint32_t mPrimitive = 0;
+    // While everything collected is quads in the builders' index pattern (what sprites and text draw),
+    // the draw uses a buffer of that pattern made once instead of sending the indices every time.
+    bool mQuadsOnly = true;
+    uint32_t mQuadIndexBuffer = 0;
+    size_t mQuadIndexCount = 0;
     uint64_t mDrawCalls = 0;
 };
 
