@@ -3,14 +3,16 @@
 
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "core/StartupTimes.h"
 #include "platform/posix/InstanceLock.h"
-#include "render/Renderer.h"
 #include "platform/sdl/PlatformSDL.h"
+#include "render/Renderer.h"
 
 using namespace Engine;
 
 int main(int argc, char** argv)
 {
+    CStartupTimes::Begin();
     CCommandLine line = CCommandLine::Parse(argc, argv);
     if (!line.error.empty())
     {
@@ -77,7 +79,8 @@ int main(int argc, char** argv)
             application.Run();
             if (!line.screenshot.empty() && !CRenderer::Instance()->SaveLastFrame(line.screenshot))
             {
-                std::fprintf(stderr, "quillmere: could not write the screenshot '%s'\n", line.screenshot.c_str());
+                std::fprintf(stderr, "quillmere: could not write the screenshot '%s'\n",
+                             line.screenshot.c_str());
                 status = 1;
             }
         }

@@ -3,9 +3,10 @@
 #include "app/ConfigMan.h"
 #include "app/LogoApplicationTask.h"
 #include "app/MainApplicationTask.h"
-#include "core/Panic.h"
 #include "app/TimeMan.h"
 #include "core/Crc32.h"
+#include "core/Panic.h"
+#include "core/StartupTimes.h"
 #include "core/XmlAttribute.h"
 #include "game/GUIPack.h"
 #include "game/GameMan.h"
@@ -16,7 +17,6 @@
 #include "gui/GUIProgressBar.h"
 #include "input/Input.h"
 #include "platform/TextConversion.h"
-#include "storage/FileSystemSource.h"
 #include "render/Renderer.h"
 #include "resources/BackgroundTaskMan.h"
 #include "resources/PictureLoader.h"
@@ -24,6 +24,7 @@
 #include "scene/DestroyQueue.h"
 #include "scene/GameObject.h"
 #include "script/LuaMan.h"
+#include "storage/FileSystemSource.h"
 #include "storage/Store.h"
 #include "text/FreeTypeMan.h"
 #include "text/LocaleMan.h"
@@ -34,8 +35,9 @@ namespace Engine
 
 namespace
 {
-const char* const kHookNames[] = {"on_load",      "on_update",     "on_exit",       "on_finish",  "on_paused",
-                                  "on_activated", "on_save_state", "on_load_state", "on_shift_m", "on_shift_h"};
+const char* const kHookNames[] = {"on_load",    "on_update",    "on_exit",       "on_finish",
+                                  "on_paused",  "on_activated", "on_save_state", "on_load_state",
+                                  "on_shift_m", "on_shift_h"};
 }
 
 CApplication::CApplication(std::vector<std::string> iArguments, std::unique_ptr<CPlatform> iPlatform)
@@ -68,15 +70,21 @@ CApplication::~CApplication()
 bool CApplication::CreateManagers()
 {
     // The fixed creation order: each manager may use those before it.
-    return CreateManager(std::make_unique<CConfigMan>(mApplicationSource.get())) &&
-           CreateManager(std::make_unique<CLocaleMan>()) && CreateManager(std::make_unique<CTimeMan>()) &&
-           CreateManager(std::make_unique<CStore>()) && CreateManager(std::make_unique<CPictureLoader>()) &&
-           CreateManager(std::make_unique<CRenderer>()) && CreateManager(std::make_unique<CInput>()) &&
-           CreateManager(std::make_unique<CFreeTypeMan>()) && CreateManager(std::make_unique<CResourceMan>()) &&
-           CreateManager(std::make_unique<CTextMan>()) &&
-           CreateManager(std::make_unique<CLuaMan>()) && CreateManager(std::make_unique<CGUIMan>()) &&
-           CreateManager(std::make_unique<CLevelMan>()) && CreateManager(std::make_unique<CGameMan>()) &&
-           CreateManager(std::make_unique<CBackgroundTaskMan>());
+    return CreateManager(std::make_unique<CConfigMan>(mApplicationSource.get()), "configuration") &&
+           CreateManager(std::make_unique<CLocaleMan>(), "locales") &&
+           CreateManager(std::make_unique<CTimeMan>(), "time") &&
+           CreateManager(std::make_unique<CStore>(), "store") &&
+           CreateManager(std::make_unique<CPictureLoader>(), "picture loader") &&
+           CreateManager(std::make_unique<CRenderer>(), "renderer: window and GL context") &&
+           CreateManager(std::make_unique<CInput>(), "input") &&
+           CreateManager(std::make_unique<CFreeTypeMan>(), "FreeType") &&
+           CreateManager(std::make_unique<CResourceMan>(), "resources") &&
+           CreateManager(std::make_unique<CTextMan>(), "texts") &&
+           CreateManager(std::make_unique<CLuaMan>(), "Lua") &&
+           CreateManager(std::make_unique<CGUIMan>(), "GUI") &&
+           CreateManager(std::make_unique<CLevelMan>(), "levels") &&
+           CreateManager(std::make_unique<CGameMan>(), "game") &&
+           CreateManager(std::make_unique<CBackgroundTaskMan>(), "loading thread");
 }
 
 void CApplication::DestroyManagers()
@@ -125,6 +133,7 @@ bool CApplication::Init()
     }
 
     LoadApplicationDescription();
+    CStartupTimes::Mark("application description");
 
     if (!ParseStartTarget(mArguments, mStartMode, mStartName))
     {
@@ -218,7 +227,8 @@ CLoaderScreen* CApplication::FindLoaderScreen(const std::string& iName) const
     return it == mLoaderScreens.end() ? nullptr : it->second.get();
 }
 
-bool CApplication::ParseStartTarget(const std::vector<std::string>& iArguments, int& oMode, std::string& oName)
+bool CApplication::ParseStartTarget(const std::vector<std::string>& iArguments, int& oMode,
+                                    std::string& oName)
 {
     for (size_t i = 1; i < iArguments.size(); ++i)
     {
@@ -227,7 +237,10 @@ bool CApplication::ParseStartTarget(const std::vector<std::string>& iArguments, 
         if (equals == std::string::npos)
             continue;
         std::string key = argument.substr(0, equals);
-        int mode = key == "level" ? StartLevel : key == "location" ? StartLocation : key == "gui" ? StartGUI : 0;
+        int mode = key == "level"      ? StartLevel
+                   : key == "location" ? StartLocation
+                   : key == "gui"      ? StartGUI
+                                       : 0;
         if (mode == 0)
             continue;
         oMode = mode;
@@ -417,7 +430,8 @@ bool CApplication::HandleWindowMessage(const CWindowMessage& iMessage)
         break;
     case CWindowMessage::ButtonDown:
     case CWindowMessage::ButtonUp:
-        event.type = iMessage.type == CWindowMessage::ButtonDown ? CInputEvent::ButtonDown : CInputEvent::ButtonUp;
+        event.type =
+            iMessage.type == CWindowMessage::ButtonDown ? CInputEvent::ButtonDown : CInputEvent::ButtonUp;
         event.button = iMessage.button;
         event.x = iMessage.x;
         event.y = iMessage.y;

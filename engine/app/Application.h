@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "app/ApplicationTask.h"
-#include "app/InputReplay.h"
 #include "app/InputEvent.h"
-#include "core/Singleton.h"
+#include "app/InputReplay.h"
 #include "core/PropertySet.h"
 #include "core/SimpleProperty.h"
+#include "core/Singleton.h"
+#include "core/StartupTimes.h"
 #include "platform/Platform.h"
 #include "platform/WindowMessage.h"
 
@@ -121,12 +122,16 @@ protected:
         std::function<void()> clear;
     };
     // Makes the manager reachable through its accessor, then initialises it.
-    template <class T> bool CreateManager(std::unique_ptr<T> iManager)
+    // iStep names the manager in the start-up times.
+    template <class T> bool CreateManager(std::unique_ptr<T> iManager, const char* iStep = nullptr)
     {
         T* manager = iManager.get();
         T::SetInstance(manager);
         mManagers.push_back({std::move(iManager), [] { T::SetInstance(nullptr); }});
-        return manager->Init();
+        bool ready = manager->Init();
+        if (iStep)
+            CStartupTimes::Mark(iStep);
+        return ready;
     }
     virtual bool CreateManagers();
     void DestroyManagers();

@@ -29,6 +29,7 @@ void CMainApplicationTask::Start()
     if (CLuaMan* lua = CLuaMan::Instance())
         lua->RunScripts(application->GetScripts());
     application->RunHook("on_load");
+    CStartupTimes::Mark("application scripts and on_load");
     // The game may start while the window is in the background: then it starts paused, and its
     // pause hooks run only now that its scripts and on_load have run.
     application->TakeUpForeground();
@@ -64,6 +65,7 @@ void CMainApplicationTask::Start()
     default:
         break;
     }
+    CStartupTimes::Mark("start level, location or GUI");
 }
 
 void CMainApplicationTask::OnActivationChanged()

@@ -6,6 +6,7 @@
 
 #include "app/ConfigMan.h"
 #include "core/Panic.h"
+#include "core/StartupTimes.h"
 #include "platform/Screen.h"
 #include "platform/Window.h"
 #include "platform/gl/RenderDeviceGL.h"
@@ -65,11 +66,13 @@ bool CRenderer::Init()
             return false;
         }
     }
+    CStartupTimes::Mark("  window");
     if (CConfigMan* config = CConfigMan::Instance())
         mWindow->SetTitle(config->title.GetValue());
     if (!mDevice)
         if (auto* window = dynamic_cast<CWindowSDL*>(mWindow.get()))
             mDevice = CRenderDeviceGL::Create(window);
+    CStartupTimes::Mark("  GL context");
     if (!mDevice)
     {
         Panic("Could not create render device", "Renderer", __LINE__);
@@ -88,6 +91,7 @@ bool CRenderer::Init()
         Panic("Could not create render device", "Renderer", __LINE__);
         return false;
     }
+    CStartupTimes::Mark("  device: shaders and buffers");
     mDevice->SetViewport(mViewport);
     mTextures = {nullptr, nullptr};
     mTextureRepeat = {true, true};
@@ -244,6 +248,7 @@ void CRenderer::Present()
     if (mSceneDepth != 0)
         Panic("Begin scene/end scene error", "Renderer", __LINE__);
     mDevice->Present();
+    CStartupTimes::FirstFrame();
 }
 
 void CRenderer::SetModelViewMatrix(const CMatrix3& iMatrix)

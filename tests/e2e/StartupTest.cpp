@@ -1,5 +1,6 @@
 // The real executable on small games.
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -52,7 +53,8 @@ bool LockIsHeld(const std::string& iPath)
 TEST(Executable, RunsFramesHeadlessAndExitsZero)
 {
     CGameDir game;
-    CProcessResult result = CProcess::Run({"--headless", "--frames", "120", "--root", game.Root()}, game.environment);
+    CProcessResult result =
+        CProcess::Run({"--headless", "--frames", "120", "--root", game.Root()}, game.environment);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err.find("Panic"), std::string::npos) << result.err;
     // The personal data folder is made where the environment says.
@@ -71,14 +73,17 @@ TEST(Executable, SecondInstanceReportsAndEnds)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_TRUE(LockIsHeld(lock));
 
-    CProcessResult second = CProcess::Run({"--headless", "--frames", "5", "--root", game.Root()}, game.environment);
+    CProcessResult second =
+        CProcess::Run({"--headless", "--frames", "5", "--root", game.Root()}, game.environment);
     EXPECT_EQ(second.status, 0);
-    EXPECT_NE(second.err.find("Another copy of 'Quillmere' already running"), std::string::npos) << second.err;
+    EXPECT_NE(second.err.find("Another copy of 'Quillmere' already running"), std::string::npos)
+        << second.err;
     first.Kill();
     first.Wait();
 
     // Once the first is gone, a new start works.
-    CProcessResult third = CProcess::Run({"--headless", "--frames", "2", "--root", game.Root()}, game.environment);
+    CProcessResult third =
+        CProcess::Run({"--headless", "--frames", "2", "--root", game.Root()}, game.environment);
     EXPECT_EQ(third.status, 0) << third.err;
 }
 
@@ -96,16 +101,16 @@ TEST(Executable, OptionsAndStartupFailures)
     EXPECT_EQ(version.out.rfind("quillmere ", 0), 0u);
 
     game.dir.Write("input.txt", "1 move 5 5\n2 wiggle\n");
-    CProcessResult badInput = CProcess::Run({"--headless", "--input", game.dir / "input.txt", "--root", game.Root()},
-                                            game.environment);
+    CProcessResult badInput = CProcess::Run(
+        {"--headless", "--input", game.dir / "input.txt", "--root", game.Root()}, game.environment);
     EXPECT_EQ(badInput.status, 2);
     EXPECT_NE(badInput.err.find(game.dir / "input.txt" + ":2: unknown event 'wiggle'"), std::string::npos)
         << badInput.err;
 
     // No place for player data: start-up fails with a non-zero status.
     game.dir.Write("plainfile", "");
-    std::vector<std::string> noHome = {"XDG_RUNTIME_DIR=" + game.dir.Path(), "XDG_DATA_HOME=",
-                                       "HOME=" + (game.dir / "plainfile/home"),
+    std::vector<std::string> noHome = {"XDG_RUNTIME_DIR=" + game.dir.Path(),
+                                       "XDG_DATA_HOME=", "HOME=" + (game.dir / "plainfile/home"),
                                        "SDL_VIDEODRIVER=offscreen"};
     CProcessResult failed = CProcess::Run({"--headless", "--frames", "5", "--root", game.Root()}, noHome);
     EXPECT_NE(failed.status, 0);
@@ -117,11 +122,13 @@ TEST(Executable, RunsApplicationScriptsAndHooks)
     CGameDir game;
     game.dir.Write("game/Assets/Application/Application.xml",
                    "<APPLICATION on_load=\"print('on_load ' .. greeting)\"\n"
-                   "             on_update=\"frames = (frames or 0) + 1; if frames == 3 then print('third frame') end\">\n"
+                   "             on_update=\"frames = (frames or 0) + 1; if frames == 3 then print('third "
+                   "frame') end\">\n"
                    "  <SCRIPTS><SCRIPT name='start.lua'/></SCRIPTS>\n"
                    "</APPLICATION>");
     game.dir.Write("game/Assets/Application/Scripts/start.lua", "greeting = 'from the script'\n");
-    CProcessResult result = CProcess::Run({"--headless", "--frames", "10", "--root", game.Root()}, game.environment);
+    CProcessResult result =
+        CProcess::Run({"--headless", "--frames", "10", "--root", game.Root()}, game.environment);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.out.find("on_load from the script"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("third frame"), std::string::npos) << result.out;
@@ -132,8 +139,8 @@ TEST(Executable, WritesTheLastFrameAsScreenshot)
 {
     CGameDir game;
     std::string shot = game.dir / "shot.png";
-    CProcessResult result =
-        CProcess::Run({"--headless", "--frames", "3", "--screenshot", shot, "--root", game.Root()}, game.environment);
+    CProcessResult result = CProcess::Run(
+        {"--headless", "--frames", "3", "--screenshot", shot, "--root", game.Root()}, game.environment);
     ASSERT_EQ(result.status, 0) << result.err;
     std::ifstream file(shot, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -149,9 +156,35 @@ TEST(Executable, WritesTheLastFrameAsScreenshot)
         for (int x = 0; x < 1024; x += 131)
             EXPECT_EQ(picture->GetColor(x, y), 0xFF000000u) << x << "," << y;
 
-    CProcessResult unwritable = CProcess::Run(
-        {"--headless", "--frames", "1", "--screenshot", game.dir / "missing/dir/shot.png", "--root", game.Root()},
-        game.environment);
+    CProcessResult unwritable = CProcess::Run({"--headless", "--frames", "1", "--screenshot",
+                                               game.dir / "missing/dir/shot.png", "--root", game.Root()},
+                                              game.environment);
     EXPECT_NE(unwritable.status, 0);
     EXPECT_NE(unwritable.err.find("could not write the screenshot"), std::string::npos) << unwritable.err;
+}
+
+TEST(Executable, ReportsWhereTheStartUpTimeGoesWhenAsked)
+{
+    CGameDir game;
+    CProcessResult quiet =
+        CProcess::Run({"--headless", "--frames", "3", "--root", game.Root()}, game.environment);
+    ASSERT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.err.find("startup:"), std::string::npos) << quiet.err;
+
+    std::vector<std::string> environment = game.environment;
+    environment.push_back("QM_STARTUP_TIMES=1");
+    CProcessResult timed = CProcess::Run({"--headless", "--frames", "3", "--root", game.Root()}, environment);
+    ASSERT_EQ(timed.status, 0) << timed.err;
+    // The steps in the order the start takes them, the first frame last and once.
+    size_t at = 0;
+    for (const char* step :
+         {"startup: configuration", "startup:   window", "startup:   GL context", "startup: renderer",
+          "startup: Lua", "startup: application description", "startup: application scripts and on_load",
+          "startup: start level", "startup: first frame presented"})
+    {
+        size_t found = timed.err.find(step, at);
+        ASSERT_NE(found, std::string::npos) << step << "\n" << timed.err;
+        at = found + std::strlen(step);
+    }
+    EXPECT_EQ(timed.err.find("first frame presented", at), std::string::npos) << timed.err;
 }
