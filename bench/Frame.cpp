@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "BenchKit.h"
+#include "GameFolder.h"
 #include "PlainQuads.h"
 #include "app/Application.h"
 #include "platform/sdl/PlatformSDL.h"
@@ -74,41 +75,9 @@ float BaseY(int iQuad)
     return float(iQuad * 53 % 744) + 4.0f;
 }
 
-// A game folder written for one benchmark and removed with it.
-class CGameFolder
-{
-public:
-    CGameFolder()
-    {
-        char pattern[] = "/tmp/qm-bench-XXXXXX";
-        if (mkdtemp(pattern))
-            mPath = pattern;
-    }
-    // QM_BENCH_KEEP=1 keeps the games to look at (quillmere --root PATH location=field).
-    ~CGameFolder()
-    {
-        if (mPath.empty())
-            return;
-        if (std::getenv("QM_BENCH_KEEP"))
-            std::printf("kept %s\n", mPath.c_str());
-        else
-            std::filesystem::remove_all(mPath);
-    }
-    void Write(const std::string& iName, const std::string& iText) const
-    {
-        std::filesystem::path path = mPath / std::filesystem::path(iName);
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << iText;
-    }
-    const std::filesystem::path& Path() const { return mPath; }
-
-private:
-    std::filesystem::path mPath;
-};
-
 // iCount sprites of iSide units moved each frame by the application's on_update; or, with iSide 0,
 // iCount plain objects each with an on_update text and nothing drawn.
-bool WriteGame(const CGameFolder& iFolder, int iCount, int iSide)
+bool WriteGame(const Bench::CGameFolder& iFolder, int iCount, int iSide)
 {
     if (iFolder.Path().empty())
         return false;
@@ -164,7 +133,7 @@ bool WriteGame(const CGameFolder& iFolder, int iCount, int iSide)
 // Runs the generated game in the real application: the warm-up, then one benchmark iteration per frame.
 void EngineFrames(benchmark::State& ioState, const std::string& iName, int iCount, int iSide)
 {
-    CGameFolder folder;
+    Bench::CGameFolder folder;
     if (!Bench::Started(ioState, WriteGame(folder, iCount, iSide), "could not write the game"))
         return;
     setenv("XDG_DATA_HOME", (folder.Path() / "data").c_str(), 1);
