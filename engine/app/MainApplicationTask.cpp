@@ -111,6 +111,12 @@ void CMainApplicationTask::Dispatch(const CInputEvent& iEvent)
     case CInputEvent::Character:
         game->OnChar(iEvent.character);
         break;
+    case CInputEvent::Maximise:
+        // The whole screen at the resolution the game asked for. The settings that would keep the choice
+        // belong to a profile, and there are no profiles yet.
+        if (CRenderer* renderer = CRenderer::Instance())
+            renderer->ChangeVideoMode(renderer->GetRequestedSize(), true);
+        break;
     case CInputEvent::Text:
         // Through the same filter and limit as typed characters.
         if (CGUIMan* gui = CGUIMan::Instance())

@@ -14,12 +14,15 @@
 #include "script/ControlLocationLib.h"
 #include "script/GUILib.h"
 #include "script/GUIPackLib.h"
+#include "script/LevelLib.h"
+#include "script/LocationLib.h"
 #include "script/ObjectLib.h"
 #include "script/QuoteLuaString.h"
 #include "script/SpriteLib.h"
 #include "script/SystemLib.h"
 #include "script/TextControlLib.h"
 #include "script/TextLib.h"
+#include "script/UtilityLib.h"
 #include "storage/PathUtils.h"
 
 namespace Engine
@@ -47,7 +50,7 @@ const CLuaMan::CLibrary kLibraries[] = {
     {"particleSystem", kNoFunctions},
     {"camera", kNoFunctions},
     {"progressBarLocation", kNoFunctions},
-    {"utility", kNoFunctions},
+    {"utility", CUtilityLib::GetFunctions()},
     {"gui", CGUILib::GetFunctions()},
     {"cursor", kNoFunctions},
     {"cursor.primary", kNoFunctions},
@@ -64,8 +67,8 @@ const CLuaMan::CLibrary kLibraries[] = {
     {"layoutWindow", kNoFunctions},
     {"layoutWindow.location", kNoFunctions},
     {"layoutWindow.gui", kNoFunctions},
-    {"level", kNoFunctions},
-    {"location", kNoFunctions},
+    {"level", CLevelLib::GetFunctions()},
+    {"location", CLocationLib::GetFunctions()},
     {"guiPack", CGUIPackLib::GetFunctions()},
     {"animation", kNoFunctions},
     {"sound", kNoFunctions},

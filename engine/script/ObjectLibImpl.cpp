@@ -112,8 +112,23 @@ bool QuadContainsQuad(const CQuad& iOuter, const CQuad& iInner)
     return true;
 }
 
+bool QuadsIntersect(const CQuad& iFirst, const CQuad& iSecond)
+{
+    if (QuadContainsQuad(iFirst, iSecond) || QuadContainsQuad(iSecond, iFirst))
+        return true;
+    for (size_t i = 0; i < iFirst.size(); ++i)
+        for (size_t j = 0; j < iSecond.size(); ++j)
+            if (CObjectLibImpl::SegmentsCross(iFirst[i], iFirst[(i + 1) % 4], iSecond[j],
+                                              iSecond[(j + 1) % 4]))
+                return true;
+    return false;
+}
+
+} // namespace
+
 // Only a crossing strictly inside both segments counts; touching ends and parallel edges do not.
-bool SegmentsCross(const CVector2& iA0, const CVector2& iA1, const CVector2& iB0, const CVector2& iB1)
+bool CObjectLibImpl::SegmentsCross(const CVector2& iA0, const CVector2& iA1, const CVector2& iB0,
+                                   const CVector2& iB1)
 {
     CVector2 a(iA1.x - iA0.x, iA1.y - iA0.y);
     CVector2 b(iB1.x - iB0.x, iB1.y - iB0.y);
@@ -131,19 +146,6 @@ bool SegmentsCross(const CVector2& iA0, const CVector2& iA1, const CVector2& iB0
     const float marginB = 0.0001f / std::sqrt(lengthB);
     return t > marginA && t < 1.0f - marginA && u > marginB && u < 1.0f - marginB;
 }
-
-bool QuadsIntersect(const CQuad& iFirst, const CQuad& iSecond)
-{
-    if (QuadContainsQuad(iFirst, iSecond) || QuadContainsQuad(iSecond, iFirst))
-        return true;
-    for (size_t i = 0; i < iFirst.size(); ++i)
-        for (size_t j = 0; j < iSecond.size(); ++j)
-            if (SegmentsCross(iFirst[i], iFirst[(i + 1) % 4], iSecond[j], iSecond[(j + 1) % 4]))
-                return true;
-    return false;
-}
-
-} // namespace
 
 int CObjectLibImpl::getType(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
 {

@@ -14,6 +14,7 @@ namespace Engine
 
 class CGameObject;
 class CRegistry;
+struct CVector2;
 
 class CObjectLibImpl
 {
@@ -96,6 +97,11 @@ public:
 
     // Script angles are degrees, the angle property radians.
     static constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
+
+    // Whether the segments a0-a1 and b0-b1 cross strictly inside both: touching ends and parallel
+    // segments do not count.
+    static bool SegmentsCross(const CVector2& iA0, const CVector2& iA1, const CVector2& iB0,
+                              const CVector2& iB1);
 };
 
 } // namespace Engine

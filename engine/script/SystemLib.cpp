@@ -3,6 +3,8 @@
 #include <lua.hpp>
 
 #include "app/Application.h"
+#include "platform/Screen.h"
+#include "render/Renderer.h"
 #include "script/ScriptArgs.h"
 #include "text/LocaleMan.h"
 
@@ -15,8 +17,33 @@ namespace
 const luaL_Reg kFunctions[] = {
     {"exit", &CSystemLib::exit},
     {"getLocale", &CSystemLib::getLocale},
+    {"getDesktopResolution", &CSystemLib::getDesktopResolution},
+    {"getWindowResolution", &CSystemLib::getWindowResolution},
+    {"setWindowResolution", &CSystemLib::setWindowResolution},
+    {"isFullScreenMode", &CSystemLib::isFullScreenMode},
+    {"setFullScreenMode", &CSystemLib::setFullScreenMode},
+    {"isUseSystemCursor", &CSystemLib::isUseSystemCursor},
+    {"setUseSystemCursor", &CSystemLib::setUseSystemCursor},
+    {"isSettingsExists", &CSystemLib::isSettingsExists},
+    {"saveSettings", &CSystemLib::saveSettings},
+    {"loadSettings", &CSystemLib::loadSettings},
+    {"resetSettings", &CSystemLib::resetSettings},
     {nullptr, nullptr},
 };
+
+int PushSize(lua_State* L, int32_t iWidth, int32_t iHeight)
+{
+    lua_pushnumber(L, iWidth);
+    lua_pushnumber(L, iHeight);
+    return 2;
+}
+
+// The settings live in the current profile's folder, and this engine has no profiles yet: there is never
+// a current one.
+[[noreturn]] void NoProfile(lua_State* L, const char* iOperation)
+{
+    CScriptArgs::Fail(L, CSystemLib::kName, iOperation, "Profile does not exists");
+}
 
 } // namespace
 
@@ -40,6 +67,87 @@ int CSystemLib::getLocale(lua_State* L)
     const std::string name = locales ? locales->GetLocaleName() : std::string();
     lua_pushlstring(L, name.data(), name.size());
     return 1;
+}
+
+int CSystemLib::getDesktopResolution(lua_State* L)
+{
+    CScriptArgs::CheckCount(L, {0});
+    CRenderer* renderer = CRenderer::Instance();
+    CScreen* screen = renderer ? renderer->GetScreen() : nullptr;
+    return screen ? PushSize(L, screen->GetWidth(), screen->GetHeight()) : PushSize(L, 0, 0);
+}
+
+int CSystemLib::getWindowResolution(lua_State* L)
+{
+    CScriptArgs::CheckCount(L, {0});
+    CRenderer* renderer = CRenderer::Instance();
+    return renderer ? PushSize(L, renderer->GetVideoSize().width, renderer->GetVideoSize().height)
+                    : PushSize(L, 0, 0);
+}
+
+int CSystemLib::setWindowResolution(lua_State* L)
+{
+    CScriptArgs::CheckCount(L, {2});
+    const int32_t width = CScriptArgs::IntOr(L, 1, 0);
+    const int32_t height = CScriptArgs::IntOr(L, 2, 0);
+    if (width < 1 || height < 1 || width > kMaxResolution || height > kMaxResolution)
+        CScriptArgs::Fail(L, kName, "Engine::CSystemLib::setWindowResolution", "invalid resolution");
+    if (CRenderer* renderer = CRenderer::Instance())
+        renderer->ChangeVideoMode({width, height}, renderer->IsFullscreen());
+    return 0;
+}
+
+int CSystemLib::isFullScreenMode(lua_State* L)
+{
+    CScriptArgs::CheckCount(L, {0});
+    CRenderer* renderer = CRenderer::Instance();
+    lua_pushboolean(L, renderer && renderer->IsFullscreen());
+    return 1;
+}
+
+int CSystemLib::setFullScreenMode(lua_State* L)
+{
+    CScriptArgs::CheckCount(L, {1});
+    if (CRenderer* renderer = CRenderer::Instance())
+        renderer->ChangeVideoMode(renderer->GetRequestedSize(), CScriptArgs::BoolOr(L, 1, false));
+    return 0;
+}
+
+int CSystemLib::isUseSystemCursor(lua_State* L)
+{
+    CScriptArgs::CheckCount(L, {0});
+    CScriptArgs::Fail(L, kName, "Engine::CSystemLib::isUseSystemCursor", "cursors are not available");
+}
+
+int CSystemLib::setUseSystemCursor(lua_State* L)
+{
+    CScriptArgs::CheckCount(L, {1});
+    CScriptArgs::Fail(L, kName, "Engine::CSystemLib::setUseSystemCursor", "cursors are not available");
+}
+
+int CSystemLib::isSettingsExists(lua_State* L)
+{
+    CScriptArgs::CheckCount(L, {0});
+    NoProfile(L, "Engine::CSystemLib::isSettingsExists");
+}
+
+int CSystemLib::saveSettings(lua_State* L)
+{
+    CScriptArgs::CheckCount(L, {0});
+    NoProfile(L, "Engine::CSystemLib::saveSettings");
+}
+
+int CSystemLib::loadSettings(lua_State* L)
+{
+    CScriptArgs::CheckCount(L, {0});
+    NoProfile(L, "Engine::CSystemLib::loadSettings");
+}
+
+// Applying settings reaches the sound volumes and the cursor, which this engine does not have yet.
+int CSystemLib::resetSettings(lua_State* L)
+{
+    CScriptArgs::CheckCount(L, {0});
+    CScriptArgs::Fail(L, kName, "Engine::CSystemLib::resetSettings", "settings are not available");
 }
 
 } // namespace Engine

@@ -223,3 +223,36 @@ TEST(DemoGame, QuitEndsTheGame)
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.out.find("journal: farewell"), std::string::npos) << result.out;
 }
+
+TEST(DemoGame, TheHousesDoorLeadsInAndOutAndEscapeWaitsForTheSunset)
+{
+    CDemo demo;
+    // Window pixels: the house's door around (360, 580), the hall's door around (160, 500). Escape comes
+    // while the sun is still setting: the game ends once it has set.
+    std::ofstream(demo.dir / "door.txt") << "3 move 360 580\n"
+                                            "4 click left 360 580\n"
+                                            "6 click left 160 500\n"
+                                            "8 keydown Escape\n"
+                                            "8 keyup Escape\n";
+    std::string shot = demo.dir / "dusk.png";
+    CProcessResult result =
+        CProcess::Run({"--headless", "--frames", "1000000", "--input", demo.dir / "door.txt", "--screenshot",
+                       shot, "--root", demo.dir / "game"},
+                      demo.environment);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err.find("Panic"), std::string::npos) << result.err;
+    EXPECT_TRUE(InOrder(result.out,
+                        {"journal: you stand in the meadow", "journal: you enter the hall",
+                         "journal: the sun begins to set", "journal: you stand in the meadow",
+                         "journal: you wait for the evening", "journal: the sun sets", "journal: farewell"}));
+
+    auto picture = demo.Screenshot(shot);
+    ASSERT_TRUE(picture);
+    // Back in the meadow at dusk: the sky darkened, no sun, the house's door as it was.
+    CColor sky = At(*picture, 100, 50);
+    EXPECT_TRUE(Near(sky, 94, 84, 90, 30)) << "dusk: " << sky.r << "," << sky.g << "," << sky.b;
+    CColor sun = At(*picture, 860, 118);
+    EXPECT_TRUE(Near(sun, 94, 84, 90, 30)) << "no sun: " << sun.r << "," << sun.g << "," << sun.b;
+    CColor door = At(*picture, 360, 580);
+    EXPECT_TRUE(Near(door, 90, 55, 25, 30)) << "the door: " << door.r << "," << door.g << "," << door.b;
+}

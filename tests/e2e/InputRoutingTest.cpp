@@ -2,44 +2,22 @@
 // through the object library, and both the printed log and the last frame show what they did.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
+#include "e2e/GameKit.h"
 #include "resources/Bitmap.h"
-#include "resources/PictureLoader.h"
-#include "storage/MemoryStream.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
 
-using Engine::Test::CProcess;
 using Engine::Test::CProcessResult;
 using Engine::Test::CTempDir;
+using Engine::Test::ReadPng;
+using Engine::Test::RunGame;
+using Engine::Test::WriteSolidTextures;
 
 namespace
 {
-
-void WriteSolidPng(const std::string& iPath, uint32_t iColor)
-{
-    Engine::CBitmap bitmap(4, 4);
-    for (int32_t y = 0; y < 4; ++y)
-        for (int32_t x = 0; x < 4; ++x)
-            bitmap.SetColor(x, y, iColor);
-    Engine::CPictureLoader loader;
-    ASSERT_TRUE(loader.SavePng(bitmap, iPath));
-}
-
-std::unique_ptr<Engine::CBitmap> ReadPng(const std::string& iPath)
-{
-    std::ifstream file(iPath, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (bytes.empty())
-        return nullptr;
-    Engine::CMemoryStream stream(0, bytes.data(), static_cast<uint32_t>(bytes.size()));
-    Engine::CPictureLoader loader;
-    return loader.LoadPicture(stream);
-}
 
 // The sprites, each 100 × 100 around its position, all on the middle row (y 384) so that the window
 // row and the world row are the same whichever way the camera turns the y axis:
@@ -72,17 +50,9 @@ TEST(InputRouting, ClicksRunHandlersThatChangeTheScene)
         "game/Assets/Levels/main/level.xml",
         "<LEVEL name='main' start_location='room'><LOCATIONS><LOCATION name='room'/></LOCATIONS></LEVEL>");
     dir.Write("game/Assets/Locations/room/location.xml", kLocation);
-    dir.Write("game/Assets/textures.xml", "<TEXTURES>"
-                                          "<TEXTURE ID='red' path='Textures/red.png'/>"
-                                          "<TEXTURE ID='blue' path='Textures/blue.png'/>"
-                                          "<TEXTURE ID='green' path='Textures/green.png'/>"
-                                          "<TEXTURE ID='yellow' path='Textures/yellow.png'/>"
-                                          "</TEXTURES>");
-    dir.Write("game/Assets/Textures/.keep", "");
-    WriteSolidPng(dir / "game/Assets/Textures/red.png", 0xFFFF0000u);
-    WriteSolidPng(dir / "game/Assets/Textures/blue.png", 0xFF0000FFu);
-    WriteSolidPng(dir / "game/Assets/Textures/green.png", 0xFF00FF00u);
-    WriteSolidPng(dir / "game/Assets/Textures/yellow.png", 0xFFFFFF00u);
+    WriteSolidTextures(
+        dir, "game/Assets",
+        {{"red", 0xFFFF0000u}, {"blue", 0xFF0000FFu}, {"green", 0xFF00FF00u}, {"yellow", 0xFFFFFF00u}});
     // A press and release on red, a click on yellow, then one on the cover in front of blue, and one on
     // an empty spot; each in a frame of its own.
     dir.Write("input.txt", "10 move 150 384\n"
@@ -90,12 +60,9 @@ TEST(InputRouting, ClicksRunHandlersThatChangeTheScene)
                            "20 click left 350 384\n"
                            "30 click left 600 384\n"
                            "40 click left 950 384\n");
-    std::vector<std::string> environment = {"XDG_RUNTIME_DIR=" + dir.Path(),
-                                            "XDG_DATA_HOME=" + (dir / "data"), "SDL_VIDEODRIVER=offscreen"};
     std::string shot = dir / "shot.png";
-    CProcessResult result = CProcess::Run({"--headless", "--frames", "50", "--input", dir / "input.txt",
-                                           "--screenshot", shot, "--root", dir / "game"},
-                                          environment);
+    CProcessResult result =
+        RunGame(dir, {"--frames", "50", "--input", dir / "input.txt", "--screenshot", shot});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err.find("Panic"), std::string::npos) << result.err;
     size_t start = result.out.find("down red");

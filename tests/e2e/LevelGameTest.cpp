@@ -2,32 +2,16 @@
 // over it and a loader screen, checked in the last frame and in what the scripts print.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
+#include "e2e/GameKit.h"
 #include "resources/Bitmap.h"
-#include "resources/PictureLoader.h"
-#include "storage/MemoryStream.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
 
-using Engine::Test::CProcess;
 using Engine::Test::CProcessResult;
 using Engine::Test::CTempDir;
-
-namespace
-{
-
-std::unique_ptr<Engine::CBitmap> ReadPng(const std::string& iPath)
-{
-    std::ifstream file(iPath, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (bytes.empty())
-        return nullptr;
-    Engine::CMemoryStream stream(0, bytes.data(), static_cast<uint32_t>(bytes.size()));
-    return Engine::CPictureLoader().LoadPicture(stream);
-}
-
-} // namespace
+using Engine::Test::ReadPng;
+using Engine::Test::RunGame;
+using Engine::Test::WriteSolidTextures;
 
 TEST(LevelGame, StartLevelIsLoadedDrawnAndRun)
 {
@@ -56,19 +40,10 @@ TEST(LevelGame, StartLevelIsLoadedDrawnAndRun)
               "<SPRITE name='crate' position='256;192' size='128;128' default_texture='red'/>"
               "<OBJECT name='clock' on_update=\"ticks = (ticks or 0) + 1 if ticks == 3 then"
               " print('third update') end\"/></LAYER></LOCATION></PACK>");
-    dir.Write("game/Assets/textures.xml", "<TEXTURES><TEXTURE ID='red' path='Pictures/red.png'/></TEXTURES>");
-    dir.Write("game/Assets/Pictures/.keep", "");
-    Engine::CBitmap red(8, 8);
-    for (int32_t y = 0; y < 8; ++y)
-        for (int32_t x = 0; x < 8; ++x)
-            red.SetColor(x, y, 0xFFFF0000u);
-    ASSERT_TRUE(Engine::CPictureLoader().SavePng(red, dir / "game/Assets/Pictures/red.png"));
+    WriteSolidTextures(dir, "game/Assets", {{"red", 0xFFFF0000u}});
 
-    std::vector<std::string> environment = {"XDG_RUNTIME_DIR=" + dir.Path(),
-                                            "XDG_DATA_HOME=" + (dir / "data"), "SDL_VIDEODRIVER=offscreen"};
     std::string shot = dir / "shot.png";
-    CProcessResult result = CProcess::Run(
-        {"--headless", "--frames", "6", "--screenshot", shot, "--root", dir / "game"}, environment);
+    CProcessResult result = RunGame(dir, {"--frames", "6", "--screenshot", shot});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err.find("Panic"), std::string::npos) << result.err;
     size_t loaded = result.out.find("application loaded");
@@ -100,14 +75,68 @@ TEST(LevelGame, StartFailuresAreReportedAndTheGameRunsOn)
     CTempDir dir;
     dir.Write("game/config.xml", "<ROOT><CONFIG/></ROOT>");
     dir.Write("game/Assets/.keep", "");
-    std::vector<std::string> environment = {"XDG_RUNTIME_DIR=" + dir.Path(),
-                                            "XDG_DATA_HOME=" + (dir / "data"), "SDL_VIDEODRIVER=offscreen"};
-    CProcessResult level =
-        CProcess::Run({"--headless", "--frames", "3", "--root", dir / "game", "level=nowhere"}, environment);
+    CProcessResult level = RunGame(dir, {"--frames", "3", "level=nowhere"});
     EXPECT_EQ(level.status, 0) << level.err;
     EXPECT_NE(level.err.find("Error loading level"), std::string::npos) << level.err;
-    CProcessResult location = CProcess::Run(
-        {"--headless", "--frames", "3", "--root", dir / "game", "location=nowhere"}, environment);
+    CProcessResult location = RunGame(dir, {"--frames", "3", "location=nowhere"});
     EXPECT_EQ(location.status, 0) << location.err;
     EXPECT_NE(location.err.find("Error loading location"), std::string::npos) << location.err;
+}
+
+TEST(LevelGame, ClicksMoveBetweenLocationsAndLoadTheNextLevel)
+{
+    CTempDir dir;
+    dir.Write("game/config.xml", "<ROOT><CONFIG start_level='first'/></ROOT>");
+    dir.Write("game/Assets/Levels/first/level.xml",
+              "<LEVEL name='first' start_location='east' on_load=\"print('first level loaded')\">"
+              "<LOCATIONS><LOCATION name='east'/><LOCATION name='west'/></LOCATIONS></LEVEL>");
+    dir.Write("game/Assets/Levels/second/level.xml",
+              "<LEVEL name='second' start_location='north' on_load=\"print('second level loaded')\">"
+              "<LOCATIONS><LOCATION name='north'/></LOCATIONS></LEVEL>");
+    // Each location is filled by sprites of its own colours; the left half of the east leads west, the
+    // right half to the next level, and the whole west back east.
+    auto location = [&](const std::string& iName, const std::string& iObjects)
+    {
+        dir.Write("game/Assets/Locations/" + iName + "/location.xml",
+                  "<PACK><LOCATION name='" + iName +
+                      "' size='1024;768' pivot='-512;-384' on_setcurrent=\"print('" + iName +
+                      " is current')\"><LAYER name='ground'>" + iObjects + "</LAYER></LOCATION></PACK>");
+    };
+    location("east", "<SPRITE name='door' position='256;384' size='512;768' default_texture='red'"
+                     " on_click=\"location.setCurrent(location.getIDByName('west'))\"/>"
+                     "<SPRITE name='gate' position='768;384' size='512;768' default_texture='yellow'"
+                     " on_click=\"level.load('second') print('gate after load: ' .. "
+                     "tostring(object.isIDValid({0})) .. ' ' .. level.getCurrentName())\"/>");
+    location("west", "<SPRITE name='wall' position='512;384' size='1024;768' default_texture='green'"
+                     " on_click=\"print('back from ' .. object.getName({0})) "
+                     "location.setCurrent(location.getIDByName('east'))\"/>");
+    location("north", "<SPRITE name='sea' position='512;384' size='1024;768' default_texture='blue'/>");
+    WriteSolidTextures(
+        dir, "game/Assets",
+        {{"red", 0xFFFF0000u}, {"yellow", 0xFFFFFF00u}, {"green", 0xFF00FF00u}, {"blue", 0xFF0000FFu}});
+    // East to west, back east, then through the gate.
+    dir.Write("clicks.txt", "3 click left 200 300\n5 click left 800 300\n7 click left 800 300\n");
+
+    std::string shot = dir / "shot.png";
+    CProcessResult result =
+        RunGame(dir, {"--frames", "10", "--input", dir / "clicks.txt", "--screenshot", shot});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err.find("Panic"), std::string::npos) << result.err;
+    const char* lines[] = {
+        "first level loaded", "east is current",     "west is current",  "back from wall",
+        "east is current",    "second level loaded", "north is current", "gate after load: false second"};
+    size_t at = 0;
+    for (const char* line : lines)
+    {
+        size_t found = result.out.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << result.out;
+        at = found + 1;
+    }
+
+    std::unique_ptr<Engine::CBitmap> picture = ReadPng(shot);
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->GetWidth(), 1024);
+    // The second level's location fills the window.
+    for (auto [x, y] : {std::pair{200, 300}, std::pair{800, 300}, std::pair{512, 700}})
+        EXPECT_EQ(picture->GetColor(x, y), 0xFF0000FFu) << x << "," << y;
 }

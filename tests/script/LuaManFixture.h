@@ -23,6 +23,41 @@ public:
     uint64_t counter = 0;
 };
 
+// A time manager on a hand-set clock, the current one while it lives; the game clock starts at 0.
+class CManualTime
+{
+public:
+    CManualTime()
+    {
+        auto clock = std::make_unique<CManualClock>();
+        mClock = clock.get();
+        mTime = std::make_unique<CTimeMan>(std::move(clock));
+        CTimeMan::SetInstance(mTime.get());
+        mTime->Reset();
+        mTime->Tick();
+    }
+    ~CManualTime()
+    {
+        if (CTimeMan::Instance() == mTime.get())
+            CTimeMan::SetInstance(nullptr);
+    }
+    CManualTime(const CManualTime&) = delete;
+    CManualTime& operator=(const CManualTime&) = delete;
+
+    // Moves the game clock on by whole milliseconds.
+    void Advance(double iSeconds)
+    {
+        mClock->counter += static_cast<uint64_t>(iSeconds * 1000.0 + 0.5);
+        mTime->Tick();
+    }
+    CTimeMan* operator->() const { return mTime.get(); }
+    CTimeMan& Get() const { return *mTime; }
+
+private:
+    CManualClock* mClock = nullptr;
+    std::unique_ptr<CTimeMan> mTime;
+};
+
 // What scripts get from the utility library's command functions, installed into the `utility` table so
 // that, like the real ones, they are reached through a permanent and never persisted.
 // Runs a chunk named "test" and returns the error it raised, or "" when it ran through.
@@ -87,12 +122,6 @@ class CLuaManTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        auto clock = std::make_unique<CManualClock>();
-        mClock = clock.get();
-        mTime = std::make_unique<CTimeMan>(std::move(clock));
-        CTimeMan::SetInstance(mTime.get());
-        mTime->Reset();
-        mTime->Tick();
         mLua = std::make_unique<CLuaMan>();
         CLuaMan::SetInstance(mLua.get());
         ASSERT_TRUE(mLua->Init());
@@ -102,16 +131,9 @@ protected:
     {
         CLuaMan::SetInstance(nullptr);
         mLua.reset();
-        CTimeMan::SetInstance(nullptr);
-        mTime.reset();
     }
 
-    // Moves the game clock on by whole milliseconds.
-    void Advance(double iSeconds)
-    {
-        mClock->counter += static_cast<uint64_t>(iSeconds * 1000.0 + 0.5);
-        mTime->Tick();
-    }
+    void Advance(double iSeconds) { mTime.Advance(iSeconds); }
 
     lua_State* State() { return mLua->GetState(); }
 
@@ -150,8 +172,7 @@ protected:
     }
 
     CPanicCapture mPanics;
-    CManualClock* mClock = nullptr;
-    std::unique_ptr<CTimeMan> mTime;
+    CManualTime mTime;
     std::unique_ptr<CLuaMan> mLua;
 };
 

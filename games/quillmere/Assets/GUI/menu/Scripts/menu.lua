@@ -30,6 +30,5 @@ function menu.toggleMusic(id)
 end
 
 function menu.quit()
-    note('farewell')
-    system.exit()
+    leave()
 end

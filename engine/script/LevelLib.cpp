@@ -1,0 +1,137 @@
+#include "script/LevelLib.h"
+
+#include <string>
+
+#include <lua.hpp>
+
+#include "game/LevelMan.h"
+#include "game/LoaderScreen.h"
+#include "scene/GameObject.h"
+#include "script/ScriptArgs.h"
+
+namespace Engine
+{
+
+namespace
+{
+
+const luaL_Reg kFunctions[] = {
+    {"load", &CLevelLib::load},
+    {"unload", &CLevelLib::unload},
+    {"getCurrentName", &CLevelLib::getCurrentName},
+    {"setCurrentName", &CLevelLib::setCurrentName},
+    {"getLoaderScreen", &CLevelLib::getLoaderScreen},
+    {"setLoaderScreen", &CLevelLib::setLoaderScreen},
+    {"alphaObjectTransition", &CLevelLib::alphaObjectTransition},
+    {"moveObjectTransition", &CLevelLib::moveObjectTransition},
+    {"fadeIn", &CLevelLib::fadeIn},
+    {"fadeOut", &CLevelLib::fadeOut},
+    {nullptr, nullptr},
+};
+
+int PushText(lua_State* L, const std::string& iText)
+{
+    lua_pushlstring(L, iText.data(), iText.size());
+    return 1;
+}
+
+// Object transitions are not part of the engine yet: the call is checked as it will be, then refused.
+// Both objects must be location objects.
+[[noreturn]] void TransitionUnavailable(lua_State* L, const char* iOperation)
+{
+    CLevelMan* level = CLevelMan::Instance();
+    CRegistry* registry = level ? &level->GetObjectRegistry() : nullptr;
+    auto find = [&](int iArgument)
+    {
+        return registry
+                   ? registry->FindById<CGameObject>(static_cast<int32_t>(CScriptArgs::ReadId(L, iArgument)))
+                   : nullptr;
+    };
+    if (!find(1) || !find(2))
+        CScriptArgs::Fail(L, CLevelLib::kName, iOperation, "Object(s) not found");
+    CScriptArgs::Fail(L, CLevelLib::kName, iOperation, "object transitions are not available");
+}
+
+} // namespace
+
+const luaL_Reg* CLevelLib::GetFunctions()
+{
+    return kFunctions;
+}
+
+// The level being replaced is dropped at once but destroyed only at the end of the frame, so a handler
+// of one of its objects may load another level.
+int CLevelLib::load(lua_State* L)
+{
+    CScriptArgs::CheckCount(L, {1, 2});
+    const std::string name = CScriptArgs::TextOr(L, 1, std::string());
+    const std::string start = CScriptArgs::TextOr(L, 2, std::string());
+    if (CLevelMan* level = CLevelMan::Instance())
+        level->LoadLevel("Levels/" + name, start);
+    return 0;
+}
+
+int CLevelLib::unload(lua_State* L)
+{
+    CScriptArgs::CheckCount(L, {0});
+    if (CLevelMan* level = CLevelMan::Instance())
+        level->Reset();
+    return 0;
+}
+
+int CLevelLib::getCurrentName(lua_State* L)
+{
+    CScriptArgs::CheckCount(L, {0});
+    CLevelMan* level = CLevelMan::Instance();
+    return PushText(L, level ? level->GetName() : std::string());
+}
+
+int CLevelLib::setCurrentName(lua_State* L)
+{
+    CScriptArgs::CheckCount(L, {1});
+    if (CLevelMan* level = CLevelMan::Instance())
+        level->SetName(CScriptArgs::TextOr(L, 1, std::string()));
+    return 0;
+}
+
+int CLevelLib::getLoaderScreen(lua_State* L)
+{
+    CScriptArgs::CheckCount(L, {0});
+    CLevelMan* level = CLevelMan::Instance();
+    CLoaderScreen* screen = level ? level->GetLoaderScreen() : nullptr;
+    return PushText(L, screen ? screen->GetName() : std::string());
+}
+
+int CLevelLib::setLoaderScreen(lua_State* L)
+{
+    CScriptArgs::CheckCount(L, {1});
+    if (CLevelMan* level = CLevelMan::Instance())
+        level->SetLoaderScreen(CScriptArgs::TextOr(L, 1, std::string()));
+    return 0;
+}
+
+int CLevelLib::alphaObjectTransition(lua_State* L)
+{
+    CScriptArgs::CheckCount(L, {3, 4});
+    TransitionUnavailable(L, "Engine::CLevelLib::alphaObjectTransition");
+}
+
+int CLevelLib::moveObjectTransition(lua_State* L)
+{
+    CScriptArgs::CheckCount(L, {11, 12});
+    TransitionUnavailable(L, "Engine::CLevelLib::moveObjectTransition");
+}
+
+int CLevelLib::fadeIn(lua_State* L)
+{
+    CScriptArgs::CheckCount(L, {1});
+    CScriptArgs::Fail(L, kName, "Engine::CLevelLib::fadeIn", "post effects are not available");
+}
+
+int CLevelLib::fadeOut(lua_State* L)
+{
+    CScriptArgs::CheckCount(L, {1});
+    CScriptArgs::Fail(L, kName, "Engine::CLevelLib::fadeOut", "post effects are not available");
+}
+
+} // namespace Engine

@@ -1,0 +1,77 @@
+#pragma once
+// What the end-to-end tests use on a small game of their own: pictures put into it and read back from its
+// screenshots, and a headless run of the real executable on it.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "resources/Bitmap.h"
+#include "resources/PictureLoader.h"
+#include "storage/MemoryStream.h"
+#include "support/Process.h"
+#include "support/TempDir.h"
+
+namespace Engine::Test
+{
+
+// A small PNG of one colour (0xAARRGGBB).
+inline void WriteSolidPng(const std::string& iPath, uint32_t iColor)
+{
+    CBitmap bitmap(4, 4);
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 4; ++x)
+            bitmap.SetColor(x, y, iColor);
+    ASSERT_TRUE(CPictureLoader().SavePng(bitmap, iPath)) << iPath;
+}
+
+struct CSolidTexture
+{
+    const char* id;
+    uint32_t color;
+};
+
+// A "textures.xml" in the assets folder naming one texture per entry, each a small PNG of its colour
+// written to "Pictures/<id>.png".
+inline void WriteSolidTextures(const CTempDir& iDir, const std::string& iAssets,
+                               std::initializer_list<CSolidTexture> iTextures)
+{
+    std::string manifest = "<TEXTURES>";
+    iDir.Write(iAssets + "/Pictures/.keep", "");
+    for (const CSolidTexture& texture : iTextures)
+    {
+        const std::string path = std::string("Pictures/") + texture.id + ".png";
+        manifest += "<TEXTURE ID='" + std::string(texture.id) + "' path='" + path + "'/>";
+        WriteSolidPng(iDir / (iAssets + "/" + path), texture.color);
+    }
+    iDir.Write(iAssets + "/textures.xml", manifest + "</TEXTURES>");
+}
+
+// The picture in a PNG file, or none when the file is missing or unreadable.
+inline std::unique_ptr<CBitmap> ReadPng(const std::string& iPath)
+{
+    std::ifstream file(iPath, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (bytes.empty())
+        return nullptr;
+    CMemoryStream stream(0, bytes.data(), static_cast<uint32_t>(bytes.size()));
+    return CPictureLoader().LoadPicture(stream);
+}
+
+// Runs the executable headless on the game in the folder's "game" (config.xml, Assets/), with the
+// runtime and data folders inside the folder too.
+inline CProcessResult RunGame(const CTempDir& iDir, const std::vector<std::string>& iArguments)
+{
+    std::vector<std::string> arguments = {"--headless", "--root", iDir / "game"};
+    arguments.insert(arguments.end(), iArguments.begin(), iArguments.end());
+    return CProcess::Run(arguments, {"XDG_RUNTIME_DIR=" + iDir.Path(), "XDG_DATA_HOME=" + (iDir / "data"),
+                                     "SDL_VIDEODRIVER=offscreen"});
+}
+
+} // namespace Engine::Test
