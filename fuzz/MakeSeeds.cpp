@@ -119,8 +119,10 @@ void PictureSeeds()
 {
     CPictureLoader loader;
     const CBitmap picture = Checker(9, 6, true);
-    for (auto [type, name] : {std::pair{CPictureLoader::Png, "saved.png"}, {CPictureLoader::Jpeg, "saved.jpg"},
-                              {CPictureLoader::Bmp, "saved.bmp"}, {CPictureLoader::Tga, "saved.tga"}})
+    for (auto [type, name] : {std::pair{CPictureLoader::Png, "saved.png"},
+                              {CPictureLoader::Jpeg, "saved.jpg"},
+                              {CPictureLoader::Bmp, "saved.bmp"},
+                              {CPictureLoader::Tga, "saved.tga"}})
     {
         std::unique_ptr<CMemoryStream> file = loader.SavePicture(picture, type);
         Expect(file != nullptr, "picture save");
@@ -332,6 +334,11 @@ void TextSeeds()
           "4 click middle 0 0\n5 keydown Escape\n5 keyup Left Shift\n6 text héllo wörld\n\n"
           "4294967295 keydown M\r\n");
     Write("fuzz_input_replay", "blank", " \t\n#\n\v\f\n7 text\n");
+
+    Write("fuzz_link", "web", "https://example.org/quillmere?from=game\n");
+    Write("fuzz_link", "mail", "  mailto:someone@example.org \r\n");
+    Write("fuzz_link", "program", "file:///usr/bin/xterm");
+    Write("fuzz_link", "two", "http://a.example http://b.example");
 
     const std::string sheet =
         "<?xml version=\"1.0\"?>\n<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\""
