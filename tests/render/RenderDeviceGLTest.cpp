@@ -192,6 +192,29 @@ TEST_F(RenderDeviceGL, TextureMemoryIsByteExactBGRA)
     EXPECT_EQ(whole->GetColor(6, 4), 0u);
 }
 
+TEST_F(RenderDeviceGL, ATextureGivenNoContentIsTransparentBlackWhenUsed)
+{
+    // Read back before anything was put in.
+    auto unread = Device().CreateTexture(6, 4, false);
+    ASSERT_TRUE(unread);
+    auto content = unread->GetBitmapContent({0, 0, 6, 4});
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->GetAlphaMask(), std::vector<bool>(24, false));
+    EXPECT_EQ(content->GetColor(5, 3), 0u);
+
+    // Drawn with before anything was put in: nothing shows over the red background.
+    auto undrawn = Device().CreateTexture(6, 4, false);
+    ASSERT_TRUE(undrawn);
+    Renderer().Clear(CRGBA(255, 0, 0, 255), 1.0f);
+    Renderer().SetAlphaBlend(true);
+    Renderer().SetTexture(0, undrawn.get());
+    CRenderOperation quad;
+    quad.AddQuad(10, 10, 40, 40, 0, 0, 1, 1, CRGBA::White());
+    Renderer().Render(quad);
+    Renderer().SetTexture(0, nullptr);
+    EXPECT_TRUE(PixelNear(*Screen(), 25, kHeight - 25, 0xFFFF0000, 2));
+}
+
 TEST_F(RenderDeviceGL, RenderTargetsHoldTheirTopRowFirst)
 {
     auto target = Device().CreateRenderTarget(32, 32, false);

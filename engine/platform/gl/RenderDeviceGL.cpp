@@ -396,6 +396,8 @@ void CRenderDeviceGL::SetTexture(int iStage, CRenderTexture* iTexture)
     if (texture == mTextures[iStage])
         return;
     Flush();
+    if (texture)
+        texture->Define();
     mTextures[iStage] = texture;
     BindStage(iStage);
 }

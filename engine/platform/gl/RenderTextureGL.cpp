@@ -24,7 +24,6 @@ CRenderTextureGL::CRenderTextureGL(CRenderDeviceGL* iDevice, int32_t iWidth, int
     while (glGetError() != GL_NO_ERROR)
     {
     }
-    std::vector<uint8_t> zeros(size_t(iWidth) * size_t(iHeight) * 4);
     glGenTextures(1, &mName);
     glActiveTexture(kWorkUnit);
     glBindTexture(GL_TEXTURE_2D, mName);
@@ -33,7 +32,7 @@ CRenderTextureGL::CRenderTextureGL(CRenderDeviceGL* iDevice, int32_t iWidth, int
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, iWidth, iHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, zeros.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, iWidth, iHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     GLenum error = glGetError();
     if (error != GL_NO_ERROR)
     {
@@ -42,7 +41,19 @@ CRenderTextureGL::CRenderTextureGL(CRenderDeviceGL* iDevice, int32_t iWidth, int
               "RenderTextureGL", __LINE__);
         glDeleteTextures(1, &mName);
         mName = 0;
+        return;
     }
+    mUndefined = true;
+    // A render target is drawn into through its framebuffer at once.
+    if (iRenderTarget)
+        Define();
+}
+
+void CRenderTextureGL::Define()
+{
+    if (!mUndefined || !mName)
+        return;
+    SetBitmapContent(nullptr);
 }
 
 CRenderTextureGL::~CRenderTextureGL()
@@ -68,6 +79,7 @@ bool CRenderTextureGL::SetBitmapContent(const CBitmap* iBitmap)
     glBindTexture(GL_TEXTURE_2D, mName);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, mWidth, mHeight, GL_BGRA, GL_UNSIGNED_BYTE,
                     clear ? zeros.data() : iBitmap->GetData());
+    mUndefined = false;
     return true;
 }
 
@@ -78,6 +90,7 @@ std::unique_ptr<CBitmap> CRenderTextureGL::GetBitmapContent(const CRect& iRect)
     std::unique_ptr<CBitmap> bitmap = CBitmap::Create(iRect.right - iRect.left, iRect.bottom - iRect.top);
     if (!bitmap)
         return nullptr;
+    Define();
     mDevice->Flush();
     // Row 0 is the top row, so the rows come out top-down as they are.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, mDevice->GetReadFramebuffer());

@@ -20,10 +20,14 @@ public:
     std::unique_ptr<CBitmap> GetBitmapContent(const CRect& iRect) override;
 
     uint32_t GetName() const { return mName; }
+    // Storage is made without content, since pictures fill theirs at once; the first use that could see
+    // it (drawing with it, reading it back) fills it with transparent black if nothing was put in.
+    void Define();
 
 private:
     CRenderDeviceGL* mDevice;
     uint32_t mName = 0;
+    bool mUndefined = false;
 };
 
 } // namespace Engine
