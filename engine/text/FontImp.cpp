@@ -186,7 +186,9 @@ bool CFontImp::LoadFromStream(CByteReader& iReader, int32_t iMaxSide)
         return Fail("the file ends inside the line metrics");
     if (mLineHeight < 1 || mLineHeight > kMaxLineHeight)
         return Fail(Format("the line height %i is out of range", mLineHeight));
-    if (mLineSpacing < -kMaxLineHeight || mLineSpacing > kMaxLineHeight)
+    // A next line may overlap the one above, never start above its top: the lines would run upwards
+    // and a text's measured height would be negative.
+    if (mLineSpacing < -mLineHeight || mLineSpacing > kMaxLineHeight)
         return Fail(Format("the line spacing %i is out of range", mLineSpacing));
     if (!ReadMappedRecords(iReader))
         return false;
