@@ -136,14 +136,10 @@ void EngineFrames(benchmark::State& ioState, const std::string& iName, int iCoun
     Bench::CGameFolder folder;
     if (!Bench::Started(ioState, WriteGame(folder, iCount, iSide), "could not write the game"))
         return;
-    setenv("XDG_DATA_HOME", (folder.Path() / "data").c_str(), 1);
-    CPlatformSDL::SelectOffscreenVideo();
-    std::unique_ptr<CPlatformSDL> platform = CPlatformSDL::Create(folder.Path().string(), true);
-    if (!Bench::Started(ioState, platform != nullptr, "no platform"))
+    std::unique_ptr<CApplication> game = Bench::StartGame(ioState, folder);
+    if (!game)
         return;
-    CApplication application({"location=field"}, std::move(platform));
-    if (!Bench::Started(ioState, application.Init(), "the game did not start"))
-        return;
+    CApplication& application = *game;
     for (int i = 0; i < kWarmUpFrames; ++i)
         application.Frame();
     glFinish();

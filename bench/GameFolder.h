@@ -2,11 +2,18 @@
 // A game folder that a benchmark writes into a fresh temporary folder and removes when it is done (kept,
 // and named, with QM_BENCH_KEEP=1, to look at with quillmere --root PATH).
 
+#include <benchmark/benchmark.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+
+#include "BenchKit.h"
+#include "app/Application.h"
+#include "platform/sdl/PlatformSDL.h"
 
 namespace Engine::Bench
 {
@@ -41,5 +48,21 @@ public:
 private:
     std::filesystem::path mPath;
 };
+
+// The real application, headless, on the folder's game, started with its location "field"; none (and the
+// benchmark skipped) when it cannot start. The player's data stays inside the folder.
+inline std::unique_ptr<CApplication> StartGame(benchmark::State& ioState, const CGameFolder& iFolder)
+{
+    setenv("XDG_DATA_HOME", (iFolder.Path() / "data").c_str(), 1);
+    CPlatformSDL::SelectOffscreenVideo();
+    std::unique_ptr<CPlatformSDL> platform = CPlatformSDL::Create(iFolder.Path().string(), true);
+    if (!Started(ioState, platform != nullptr, "no platform"))
+        return nullptr;
+    auto application =
+        std::make_unique<CApplication>(std::vector<std::string>{"location=field"}, std::move(platform));
+    if (!Started(ioState, application->Init(), "the game did not start"))
+        return nullptr;
+    return application;
+}
 
 } // namespace Engine::Bench

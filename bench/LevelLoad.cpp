@@ -90,17 +90,13 @@ void LocationLoad(benchmark::State& ioState)
     Bench::CGameFolder folder;
     if (!Bench::Started(ioState, WriteGame(folder), "could not write the game"))
         return;
-    setenv("XDG_DATA_HOME", (folder.Path() / "data").c_str(), 1);
     double total = 0.0;
     for (auto _ : ioState)
     {
-        CPlatformSDL::SelectOffscreenVideo();
-        std::unique_ptr<CPlatformSDL> platform = CPlatformSDL::Create(folder.Path().string(), true);
-        if (!Bench::Started(ioState, platform != nullptr, "no platform"))
+        std::unique_ptr<CApplication> game = Bench::StartGame(ioState, folder);
+        if (!game)
             return;
-        CApplication application({"location=field"}, std::move(platform));
-        if (!Bench::Started(ioState, application.Init(), "the game did not start"))
-            return;
+        CApplication& application = *game;
         // The frames up to the first one drawn with the location: the logo task ends, the main task starts
         // and loads the location, then draws it.
         auto start = std::chrono::steady_clock::now();

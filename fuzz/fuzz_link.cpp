@@ -1,29 +1,14 @@
 // The link file that utility.openLink reads: whatever its bytes, only a single web or mail link is ever
 // accepted for the desktop's opener.
 
+#include <algorithm>
 #include <cctype>
 #include <string>
-#include <string_view>
 
 #include "FuzzKit.h"
 #include "script/UtilityLib.h"
 
 using namespace Engine;
-
-namespace
-{
-
-bool StartsWithNoCase(std::string_view iText, std::string_view iPrefix)
-{
-    if (iText.size() < iPrefix.size())
-        return false;
-    for (size_t i = 0; i < iPrefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(iText[i])) != iPrefix[i])
-            return false;
-    return true;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -37,8 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* iData, size_t iSize)
     if (!CUtilityLib::IsOpenableLink(link))
         return 0;
     // Accepted: one of the three schemes, and nothing that could split it into several arguments.
-    const bool scheme = StartsWithNoCase(link, "http://") || StartsWithNoCase(link, "https://") ||
-                        StartsWithNoCase(link, "mailto:");
+    std::string head = link.substr(0, 8);
+    std::transform(head.begin(), head.end(), head.begin(),
+                   [](unsigned char iChar) { return char(std::tolower(iChar)); });
+    const bool scheme =
+        head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0 || head.rfind("mailto:", 0) == 0;
     for (char character : link)
         if (static_cast<unsigned char>(character) <= ' ' || character == '\x7f')
             __builtin_trap();

@@ -3,13 +3,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
-#include "resources/Bitmap.h"
-#include "resources/PictureLoader.h"
-#include "storage/MemoryStream.h"
-#include "support/Process.h"
-#include "support/TempDir.h"
+#include "GameKit.h"
 
-using Engine::Test::CProcess;
 using Engine::Test::CProcessResult;
 using Engine::Test::CTempDir;
 
@@ -19,24 +14,32 @@ namespace
 struct CDemo
 {
     CTempDir dir;
-    std::vector<std::string> environment;
     CDemo()
     {
         // A copy without the logos, so the game is on screen from the first frames.
         std::filesystem::copy(std::string(QM_SOURCE_DIR) + "/games/quillmere", dir / "game",
                               std::filesystem::copy_options::recursive);
         std::filesystem::remove_all(dir / "game/Logos");
-        environment = {"XDG_RUNTIME_DIR=" + dir.Path(), "XDG_DATA_HOME=" + (dir / "data"),
-                       "SDL_VIDEODRIVER=offscreen"};
     }
 
-    std::unique_ptr<Engine::CBitmap> Screenshot(const std::string& iPath)
+    // Plays iFrames frames with the recorded input (none when empty), keeping the last frame as
+    // iShot in the folder when it is named.
+    CProcessResult Play(int iFrames, const std::string& iInput = "", const std::string& iShot = "")
     {
-        std::ifstream file(iPath, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        Engine::CMemoryStream stream(0, bytes.data(), static_cast<uint32_t>(bytes.size()));
-        Engine::CPictureLoader loader;
-        return bytes.empty() ? nullptr : loader.LoadPicture(stream);
+        std::vector<std::string> arguments = {"--frames", std::to_string(iFrames)};
+        if (!iInput.empty())
+        {
+            std::ofstream(dir / "input.txt") << iInput;
+            arguments.insert(arguments.end(), {"--input", dir / "input.txt"});
+        }
+        if (!iShot.empty())
+            arguments.insert(arguments.end(), {"--screenshot", dir / iShot});
+        return Engine::Test::RunGame(dir, arguments);
+    }
+
+    std::unique_ptr<Engine::CBitmap> Screenshot(const std::string& iShot)
+    {
+        return Engine::Test::ReadPng(dir / iShot);
     }
 };
 
@@ -76,14 +79,11 @@ bool Near(const CColor& iColor, int iR, int iG, int iB, int iTolerance = 24)
 TEST(DemoGame, FirstLocationLooksAsDescribed)
 {
     CDemo demo;
-    std::string shot = demo.dir / "meadow.png";
-    CProcessResult result =
-        CProcess::Run({"--headless", "--frames", "20", "--screenshot", shot, "--root", demo.dir / "game"},
-                      demo.environment);
+    CProcessResult result = demo.Play(20, "", "meadow.png");
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err.find("Panic"), std::string::npos) << result.err;
 
-    auto picture = demo.Screenshot(shot);
+    auto picture = demo.Screenshot("meadow.png");
     ASSERT_TRUE(picture);
     ASSERT_EQ(picture->GetWidth(), 1024);
     struct Point
@@ -112,8 +112,7 @@ TEST(DemoGame, FirstLocationLooksAsDescribed)
 TEST(DemoGame, ScriptsKeepTheJournal)
 {
     CDemo demo;
-    CProcessResult result =
-        CProcess::Run({"--headless", "--frames", "5", "--root", demo.dir / "game"}, demo.environment);
+    CProcessResult result = demo.Play(5);
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(InOrder(result.out, {"Quillmere: the application is loaded", "journal: the village wakes up",
                                      "journal: the meadow is laid out", "journal: the village is ready",
@@ -124,22 +123,19 @@ TEST(DemoGame, ClicksMoveHideAndRelink)
 {
     CDemo demo;
     // Window pixels: the key lies at (560, 658), the sun at (860, 118), the tree's crown at (700, 438).
-    std::ofstream(demo.dir / "clicks.txt") << "# pick up the key, move the sun twice, hide it in the tree\n"
-                                              "5 move 541 658\n"
-                                              "6 click left 541 658\n"
-                                              "8 click left 860 118\n"
-                                              "10 click left 660 118\n"
-                                              "12 click left 700 438\n";
-    std::string shot = demo.dir / "after.png";
-    CProcessResult result = CProcess::Run({"--headless", "--frames", "20", "--input", demo.dir / "clicks.txt",
-                                           "--screenshot", shot, "--root", demo.dir / "game"},
-                                          demo.environment);
+    const std::string input = "# pick up the key, move the sun twice, hide it in the tree\n"
+                              "5 move 541 658\n"
+                              "6 click left 541 658\n"
+                              "8 click left 860 118\n"
+                              "10 click left 660 118\n"
+                              "12 click left 700 438\n";
+    CProcessResult result = demo.Play(20, input, "after.png");
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err.find("Panic"), std::string::npos) << result.err;
     EXPECT_TRUE(
         InOrder(result.out, {"journal: you pick up the key", "journal: the sun moves west",
                              "journal: the sun moves west", "journal: the sun hides in the tree: true"}));
-    auto picture = demo.Screenshot(shot);
+    auto picture = demo.Screenshot("after.png");
     ASSERT_TRUE(picture);
     CColor key = At(*picture, 541, 658);
     EXPECT_TRUE(Near(key, 60, 150, 60, 30))
@@ -170,25 +166,22 @@ TEST(DemoGame, TheMenuGreetsTheTravellerByNameAndHintsFollowTheMouse)
     CDemo demo;
     // Window pixels: the name input is around (766, 663), the music box around (947, 663), the sun at
     // (860, 118). Enter reaches the desktop's text, which greets.
-    std::ofstream(demo.dir / "menu.txt") << "3 move 766 663\n"
-                                            "4 click left 766 663\n"
-                                            "5 text Adaa\n"
-                                            "6 keydown Backspace\n"
-                                            "6 keyup Backspace\n"
-                                            "7 keydown Return\n"
-                                            "7 keyup Return\n"
-                                            "9 click left 947 663\n"
-                                            "11 move 860 118\n";
-    std::string shot = demo.dir / "menu.png";
-    CProcessResult result = CProcess::Run({"--headless", "--frames", "16", "--input", demo.dir / "menu.txt",
-                                           "--screenshot", shot, "--root", demo.dir / "game"},
-                                          demo.environment);
+    const std::string input = "3 move 766 663\n"
+                              "4 click left 766 663\n"
+                              "5 text Adaa\n"
+                              "6 keydown Backspace\n"
+                              "6 keyup Backspace\n"
+                              "7 keydown Return\n"
+                              "7 keyup Return\n"
+                              "9 click left 947 663\n"
+                              "11 move 860 118\n";
+    CProcessResult result = demo.Play(16, input, "menu.png");
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err.find("Panic"), std::string::npos) << result.err;
     EXPECT_TRUE(InOrder(result.out,
                         {"journal: the menu is ready", "journal: welcome, Ada", "journal: the music stops"}));
 
-    auto picture = demo.Screenshot(shot);
+    auto picture = demo.Screenshot("menu.png");
     ASSERT_TRUE(picture);
     // The greeting in the welcome style's yellow, where the question was.
     EXPECT_GT(
@@ -216,10 +209,8 @@ TEST(DemoGame, QuitEndsTheGame)
 {
     CDemo demo;
     // Quit is around (917, 723). Without it the run would last far beyond the test's time limit.
-    std::ofstream(demo.dir / "quit.txt") << "3 move 917 723\n4 click left 917 723\n";
-    CProcessResult result = CProcess::Run(
-        {"--headless", "--frames", "1000000", "--input", demo.dir / "quit.txt", "--root", demo.dir / "game"},
-        demo.environment);
+    const std::string input = "3 move 917 723\n4 click left 917 723\n";
+    CProcessResult result = demo.Play(1000000, input);
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.out.find("journal: farewell"), std::string::npos) << result.out;
 }
@@ -229,16 +220,12 @@ TEST(DemoGame, TheHousesDoorLeadsInAndOutAndEscapeWaitsForTheSunset)
     CDemo demo;
     // Window pixels: the house's door around (360, 580), the hall's door around (160, 500). Escape comes
     // while the sun is still setting: the game ends once it has set.
-    std::ofstream(demo.dir / "door.txt") << "3 move 360 580\n"
-                                            "4 click left 360 580\n"
-                                            "6 click left 160 500\n"
-                                            "8 keydown Escape\n"
-                                            "8 keyup Escape\n";
-    std::string shot = demo.dir / "dusk.png";
-    CProcessResult result =
-        CProcess::Run({"--headless", "--frames", "1000000", "--input", demo.dir / "door.txt", "--screenshot",
-                       shot, "--root", demo.dir / "game"},
-                      demo.environment);
+    const std::string input = "3 move 360 580\n"
+                              "4 click left 360 580\n"
+                              "6 click left 160 500\n"
+                              "8 keydown Escape\n"
+                              "8 keyup Escape\n";
+    CProcessResult result = demo.Play(1000000, input, "dusk.png");
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err.find("Panic"), std::string::npos) << result.err;
     EXPECT_TRUE(InOrder(result.out,
@@ -246,7 +233,7 @@ TEST(DemoGame, TheHousesDoorLeadsInAndOutAndEscapeWaitsForTheSunset)
                          "journal: the sun begins to set", "journal: you stand in the meadow",
                          "journal: you wait for the evening", "journal: the sun sets", "journal: farewell"}));
 
-    auto picture = demo.Screenshot(shot);
+    auto picture = demo.Screenshot("dusk.png");
     ASSERT_TRUE(picture);
     // Back in the meadow at dusk: the sky darkened, no sun, the house's door as it was.
     CColor sky = At(*picture, 100, 50);
