@@ -61,6 +61,7 @@ bool WriteGame(const Bench::CGameFolder& iFolder)
 {
     if (iFolder.Path().empty())
         return false;
+    iFolder.Write("Assets/Animations/Animations.xml", "<LIBRARY><ANIMATIONS/></LIBRARY>");
     iFolder.Write("config.xml", "<QUILLMERE><CONFIG title='Bench' start_location='field' show_console='0'/>"
                                 "<SETTINGS fullscreen='0' xres='1024' yres='768'/></QUILLMERE>");
     std::string textures = "<TEXTURES>";

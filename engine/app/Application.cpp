@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "animation/AnimationMan.h"
 #include "app/ConfigMan.h"
 #include "app/LogoApplicationTask.h"
 #include "app/MainApplicationTask.h"
@@ -79,6 +80,7 @@ bool CApplication::CreateManagers()
            CreateManager(std::make_unique<CInput>(), "input") &&
            CreateManager(std::make_unique<CFreeTypeMan>(), "FreeType") &&
            CreateManager(std::make_unique<CResourceMan>(), "resources") &&
+           CreateManager(std::make_unique<CAnimationMan>(), "animations") &&
            CreateManager(std::make_unique<CTextMan>(), "texts") &&
            CreateManager(std::make_unique<CLuaMan>(), "Lua") &&
            CreateManager(std::make_unique<CGUIMan>(), "GUI") &&

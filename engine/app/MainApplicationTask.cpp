@@ -1,5 +1,6 @@
 #include "app/MainApplicationTask.h"
 
+#include "animation/AnimationMan.h"
 #include "app/Application.h"
 #include "app/TimeMan.h"
 #include "core/Panic.h"
@@ -165,6 +166,10 @@ bool CMainApplicationTask::Frame(const std::vector<CInputEvent>& iEvents)
         if (CLuaMan* lua = CLuaMan::Instance())
             lua->Update();
     }
+
+    // Paused or not: script-started animations that ended are let go.
+    if (CAnimationMan* animations = CAnimationMan::Instance())
+        animations->Update();
 
     if (renderer && renderer->IsDeviceReady())
     {

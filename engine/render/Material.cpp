@@ -50,6 +50,7 @@ void CMaterial::SetImp(std::unique_ptr<CMaterialImp> iImp)
     mImp->RemoveListener(this);
     iImp->CopyFrom(*mImp);
     std::unique_ptr<CMaterialImp> old = std::exchange(mImp, std::move(iImp));
+    ++sImpGeneration;
     mImp->AddListener(this);
     old.reset();
 }

@@ -42,6 +42,10 @@ public:
     void Prepare() { mImp->Prepare(); }
     void OnLocaleChanged() { mImp->OnLocaleChanged(); }
 
+    // Changes whenever any material replaces its implementation, and with it the implementation's
+    // properties: whoever keeps a pointer to one of those looks it up again.
+    static uint32_t GetImpGeneration() { return sImpGeneration; }
+
     // The material's own properties first, then the implementation's.
     CProperty* FindProperty(const std::string& iName) const;
 
@@ -71,6 +75,8 @@ private:
     static std::unique_ptr<CMaterialImp> CreateImp(int32_t iTypeId, const std::string& iPrefix);
     void OnChanged(CProperty& iProperty);
     void NotifyOwner();
+
+    static inline uint32_t sImpGeneration = 0;
 
     std::string mPrefix;
     CPropertySet mProperties;

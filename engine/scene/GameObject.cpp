@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "animation/Animation.h"
+#include "animation/AnimationFactory.h"
+#include "animation/AnimationMan.h"
 #include "core/Crc32.h"
 #include "render/Renderer.h"
 #include "scene/DestroyQueue.h"
@@ -38,7 +41,8 @@ CGameObject::CGameObject(const std::string& iName)
       mOnUpdate("on_update", "", ""), mOnSaveState("on_savestate", "", ""),
       mOnLoadState("on_loadstate", "", ""), mLuaHandlersEnabled("lua_handlers_enabled", true, true),
       mCursorName("cursor", "", ""), mSystemCursor("system_cursor", "", ""),
-      mHintTextProperty("hint_text", u"", u""), mHintTextId("hint_text_id", "", ""), mChildren(this)
+      mHintTextProperty("hint_text", u"", u""), mHintTextId("hint_text_id", "", ""), mChildren(this),
+      mAttachedAnimations(this), mAnimations(this)
 {
     mPosition.SetOnChanged(this, &CGameObject::OnTransformChanged);
     mAngle.SetOnChanged(this, &CGameObject::OnTransformChanged);
@@ -93,6 +97,13 @@ CGameObject::~CGameObject()
         mParent->mChildren.Remove(this);
     DeleteChildren();
     mChildren.Clear();
+    DeleteAnimations();
+}
+
+void CGameObject::DeleteAnimations()
+{
+    mAnimations.Clear();
+    mAttachedAnimations.Clear();
 }
 
 void CGameObject::DeleteChildren()
@@ -212,6 +223,7 @@ void CGameObject::Update()
     if (!code.empty())
         if (CLuaMan* lua = CLuaMan::Instance())
             lua->Execute(std::string(code));
+    mAttachedAnimations.Update();
 }
 
 void CGameObject::Render()
@@ -239,6 +251,13 @@ bool CGameObject::ReadXml(const pugi::xml_node& iElement)
     if (!iElement || std::strcmp(iElement.name(), GetTypeName()) != 0)
         return false;
     mProperties.ReadXml(iElement);
+    mAnimations.Clear();
+    if (pugi::xml_node animations = iElement.child("ANIMATIONS"))
+    {
+        mAnimations.ReadXml(animations);
+        if (CAnimationMan* manager = CAnimationMan::Instance())
+            manager->RegisterAll(mAnimations);
+    }
     for (pugi::xml_node element = iElement.first_child(); element; element = element.next_sibling())
     {
         if (element.type() != pugi::node_element)
@@ -251,7 +270,16 @@ bool CGameObject::ReadXml(const pugi::xml_node& iElement)
             child.release();
     }
     OnLoaded();
+    StartDeclaredAnimations();
     return true;
+}
+
+void CGameObject::StartDeclaredAnimations()
+{
+    std::vector<CAnimation*> animations = mAnimations.GetAnimations();
+    for (CAnimation* animation : animations)
+        if (animation->IsStartPlaying() && mAnimations.Contains(animation))
+            animation->StartPlaying();
 }
 
 void CGameObject::OnTreeLoaded()
@@ -262,12 +290,16 @@ void CGameObject::OnTreeLoaded()
 
 void CGameObject::PreloadResources(bool iDeferred)
 {
+    for (CAnimation* animation : mAnimations.GetAnimations())
+        animation->PreloadResources(iDeferred);
     for (CGameObject* child : mChildren.GetObjects())
         child->PreloadResources(iDeferred);
 }
 
 void CGameObject::OnLocaleChanged()
 {
+    for (CAnimation* animation : mAnimations.GetAnimations())
+        animation->OnLocaleChanged();
     RefreshHintText();
     for (CGameObject* child : mChildren.GetObjects())
         child->OnLocaleChanged();
@@ -279,6 +311,18 @@ void CGameObject::CopyFrom(CGameObject& iOther)
         return;
     SetId(iOther.GetId());
     mProperties.CopyFrom(iOther.mProperties);
+    mAnimations.Clear();
+    for (CAnimation* source : iOther.mAnimations.GetAnimations())
+    {
+        std::unique_ptr<CAnimation> animation = CreateAnimationByKind(source->GetKind(), this);
+        if (!animation)
+            continue;
+        animation->CopyFrom(*source);
+        CAnimation* copy = animation.get();
+        mAnimations.Add(std::move(animation));
+        if (CAnimationMan* manager = CAnimationMan::Instance())
+            manager->Register(copy);
+    }
     // A script asks for the copy, and a handler of one of the old children may be the one running.
     for (CGameObject* child : mChildren.GetObjects())
         CDestroyQueue::Destroy(child);
@@ -289,6 +333,7 @@ void CGameObject::CopyFrom(CGameObject& iOther)
             continue;
         child->CopyFrom(*source);
         child->OnLoaded();
+        child->StartDeclaredAnimations();
         if (mChildren.Add(child.get()))
             child.release();
     }
@@ -456,7 +501,9 @@ bool CGameObject::OnMouseLeave()
 bool CGameObject::Serialize(CStream& iStream)
 {
     uint32_t kind = static_cast<uint32_t>(mKind);
-    if (!iStream.WriteValue(kind) || !CRegistryObject::Serialize(iStream) || !mProperties.Serialize(iStream))
+    if (!iStream.WriteValue(kind) || !CRegistryObject::Serialize(iStream) ||
+        !mProperties.Serialize(iStream) || !SerializeObject(mAnimations, iStream) ||
+        !SerializeObject(mAttachedAnimations, iStream))
         return false;
     uint32_t count = static_cast<uint32_t>(mChildren.GetCount());
     if (!iStream.WriteValue(count))
@@ -485,6 +532,14 @@ bool CGameObject::Deserialize(CStream& iStream)
     if (!iStream.ReadValue(kind) || kind != static_cast<uint32_t>(mKind))
         return false;
     if (!CRegistryObject::Deserialize(iStream) || !mProperties.Deserialize(iStream))
+        return false;
+    // Restored animations keep their IDs, which scripts and the attached set refer to.
+    mAttachedAnimations.Clear();
+    if (!DeserializeObject(mAnimations, iStream))
+        return false;
+    if (CAnimationMan* manager = CAnimationMan::Instance())
+        manager->RegisterAllWithIds(mAnimations);
+    if (!DeserializeObject(mAttachedAnimations, iStream))
         return false;
     DeleteChildren();
     uint32_t count;
@@ -516,6 +571,8 @@ bool CGameObject::Deserialize(CStream& iStream)
 
 void CGameObject::OnDeserialized()
 {
+    for (CAnimation* animation : mAnimations.GetAnimations())
+        animation->OnOwnerDeserialized();
     OnLoaded();
 }
 

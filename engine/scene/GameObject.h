@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "animation/AnimationSet.h"
+#include "animation/AttachedAnimations.h"
 #include "core/Matrix3.h"
 #include "core/PropertyEventHandler.h"
 #include "core/PropertySet.h"
@@ -71,8 +73,11 @@ public:
     virtual void OnTreeLoaded();
     virtual void PreloadResources(bool iDeferred);
     virtual void OnLocaleChanged();
-    // A deep copy of another object of the same kind; the caller runs OnLoaded afterwards.
+    // A deep copy of another object of the same kind, its animations copied but not started; the caller
+    // runs OnLoaded and then StartDeclaredAnimations afterwards (children are done here).
     virtual void CopyFrom(CGameObject& iOther);
+    // Attaches and starts the declared animations marked start_playing.
+    void StartDeclaredAnimations();
     // Rebuilds what follows from the properties after they were changed in bulk (load, copy).
     virtual void OnLoaded();
     // The shape test; the base is the box test.
@@ -139,6 +144,8 @@ public:
     void SetOwnedRoot(bool iOwned) { mOwnedRoot = iOwned; }
     bool IsOwnedRoot() const { return mOwnedRoot; }
     CGameObject* GetParent() const { return mParent; }
+    CAnimationSet& GetAnimations() { return mAnimations; }
+    CAttachedAnimations& GetAttachedAnimations() { return mAttachedAnimations; }
     CGameObjectCollection& GetChildren() { return mChildren; }
     const CGameObjectCollection& GetChildren() const { return mChildren; }
     CPropertySet& GetProperties() { return mProperties; }
@@ -206,6 +213,9 @@ protected:
     void ResolveCursor();
     // Deletes every child (each child's destructor takes it out of the collection).
     void DeleteChildren();
+    // Deletes the declared animations without running their handlers. Kinds whose animations refer to
+    // parts of them (a sprite's material) call it first in their destructors.
+    void DeleteAnimations();
 
 private:
     void OnTransformChanged(CProperty& iProperty);
@@ -226,6 +236,9 @@ private:
     CRectF mWorldBounds = CRectF::Empty();
     CGameObject* mParent = nullptr;
     CGameObjectCollection mChildren;
+    // Declared after the attached set: animations leave it as they are deleted.
+    CAttachedAnimations mAttachedAnimations;
+    CAnimationSet mAnimations;
     std::vector<IGameObjectListener*> mListeners;
     IGameObjectEventListener* mEventListener = nullptr;
     CGameObject* mCursor = nullptr;

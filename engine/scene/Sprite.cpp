@@ -54,6 +54,8 @@ CSprite::CSprite(const std::string& iName)
 
 CSprite::~CSprite()
 {
+    // Frame sequences hold the material's implementation.
+    DeleteAnimations();
     mMaterial.SetListener(nullptr);
 }
 

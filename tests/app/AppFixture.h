@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "support/AnimationLibrary.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
 #include <filesystem>
@@ -21,10 +22,12 @@ struct CAppFixture
     std::vector<std::string> hooks;
     bool hookResult = true;
 
-    explicit CAppFixture(const std::string& iConfig = "<ROOT/>", std::vector<std::string> iArguments = {"quillmere"})
+    explicit CAppFixture(const std::string& iConfig = "<ROOT/>",
+                         std::vector<std::string> iArguments = {"quillmere"})
     {
         dir.Write("app/config.xml", iConfig);
         dir.Write("app/Assets/.keep", "");
+        WriteAnimationLibrary(dir, "app/Assets");
         auto fake = std::make_unique<CFakePlatform>(dir / "app", dir / "data");
         platform = fake.get();
         std::filesystem::create_directories(dir / "data");
@@ -35,10 +38,12 @@ struct CAppFixture
     bool Init()
     {
         bool ok = application->Init();
-        application->SetHookRunner([this](const std::string& iText) {
-            hooks.push_back(iText);
-            return hookResult;
-        });
+        application->SetHookRunner(
+            [this](const std::string& iText)
+            {
+                hooks.push_back(iText);
+                return hookResult;
+            });
         return ok;
     }
 };

@@ -7,6 +7,7 @@
 
 #include "e2e/GameKit.h"
 #include "resources/Bitmap.h"
+#include "support/AnimationLibrary.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
 
@@ -14,6 +15,7 @@ using Engine::Test::CProcessResult;
 using Engine::Test::CTempDir;
 using Engine::Test::ReadPng;
 using Engine::Test::RunGame;
+using Engine::Test::WriteAnimationLibrary;
 using Engine::Test::WriteSolidTextures;
 
 namespace
@@ -46,6 +48,7 @@ TEST(InputRouting, ClicksRunHandlersThatChangeTheScene)
 {
     CTempDir dir;
     dir.Write("game/config.xml", "<ROOT><CONFIG show_console='1' start_level='main'/></ROOT>");
+    WriteAnimationLibrary(dir, "game/Assets");
     dir.Write(
         "game/Assets/Levels/main/level.xml",
         "<LEVEL name='main' start_location='room'><LOCATIONS><LOCATION name='room'/></LOCATIONS></LEVEL>");

@@ -4,6 +4,7 @@
 
 #include "e2e/GameKit.h"
 #include "resources/Bitmap.h"
+#include "support/AnimationLibrary.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
 
@@ -11,12 +12,14 @@ using Engine::Test::CProcessResult;
 using Engine::Test::CTempDir;
 using Engine::Test::ReadPng;
 using Engine::Test::RunGame;
+using Engine::Test::WriteAnimationLibrary;
 using Engine::Test::WriteSolidTextures;
 
 TEST(LevelGame, StartLevelIsLoadedDrawnAndRun)
 {
     CTempDir dir;
     dir.Write("game/config.xml", "<ROOT><CONFIG start_level='town'/></ROOT>");
+    WriteAnimationLibrary(dir, "game/Assets");
     dir.Write("game/Assets/Application/Application.xml",
               "<APPLICATION on_load=\"print('application loaded')\">"
               "<LOADER_SCREENS><SCREEN name='loading' guipack='loader' progressbar='loader/bar'/>"
@@ -74,6 +77,7 @@ TEST(LevelGame, StartFailuresAreReportedAndTheGameRunsOn)
 {
     CTempDir dir;
     dir.Write("game/config.xml", "<ROOT><CONFIG/></ROOT>");
+    WriteAnimationLibrary(dir, "game/Assets");
     dir.Write("game/Assets/.keep", "");
     CProcessResult level = RunGame(dir, {"--frames", "3", "level=nowhere"});
     EXPECT_EQ(level.status, 0) << level.err;
@@ -87,6 +91,7 @@ TEST(LevelGame, ClicksMoveBetweenLocationsAndLoadTheNextLevel)
 {
     CTempDir dir;
     dir.Write("game/config.xml", "<ROOT><CONFIG start_level='first'/></ROOT>");
+    WriteAnimationLibrary(dir, "game/Assets");
     dir.Write("game/Assets/Levels/first/level.xml",
               "<LEVEL name='first' start_location='east' on_load=\"print('first level loaded')\">"
               "<LOCATIONS><LOCATION name='east'/><LOCATION name='west'/></LOCATIONS></LEVEL>");

@@ -12,12 +12,14 @@
 #include "resources/Bitmap.h"
 #include "resources/PictureLoader.h"
 #include "storage/MemoryStream.h"
+#include "support/AnimationLibrary.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
 
 using Engine::Test::CProcess;
 using Engine::Test::CProcessResult;
 using Engine::Test::CTempDir;
+using Engine::Test::WriteAnimationLibrary;
 
 namespace
 {
@@ -30,6 +32,7 @@ struct CGameDir
     {
         dir.Write("game/config.xml", "<ROOT><CONFIG show_console='1'/></ROOT>");
         dir.Write("game/Assets/.keep", "");
+        WriteAnimationLibrary(dir, "game/Assets");
         environment = {"XDG_RUNTIME_DIR=" + dir.Path(), "XDG_DATA_HOME=" + (dir / "data"),
                        "SDL_VIDEODRIVER=offscreen"};
     }

@@ -168,6 +168,8 @@ TEST(ObjectState, TreesNestedBeyondAnySceneAreRefusedNotRecursedInto)
             ASSERT_TRUE(stream.WriteValue(uint32_t(model.GetKind())));
             ASSERT_TRUE(model.CRegistryObject::Serialize(stream));
             ASSERT_TRUE(model.GetProperties().Serialize(stream));
+            ASSERT_TRUE(model.GetAnimations().Serialize(stream));
+            ASSERT_TRUE(model.GetAttachedAnimations().Serialize(stream));
             ASSERT_TRUE(stream.WriteValue(uint32_t(level + 1 < depth ? 1 : 0)));
             if (level + 1 < depth)
             {

@@ -11,6 +11,7 @@
 #include "storage/Store.h"
 #include "storage/ZipRecords.h"
 #include "storage/ZipSource.h"
+#include "support/AnimationLibrary.h"
 #include "support/FakePlatform.h"
 #include "support/PanicCapture.h"
 #include "support/TempDir.h"
@@ -43,6 +44,7 @@ void WriteGame(const CTempDir& iDir)
     iDir.Write("game/config.xml",
                "<ROOT><CONFIG title_id=\"GAME_TITLE\" locale=\"de\" personal_folder_name=\"Saves\" "
                "show_console=\"1\"/></ROOT>");
+    WriteAnimationLibrary(iDir, "game/Assets");
     iDir.Write("game/Assets/Application/Application.xml",
                "<APPLICATION on_load=\"start()\nlog('two lines')\" on_exit=\"return true\">\n"
                "  <SCRIPTS>\n"
@@ -155,6 +157,7 @@ TEST(AssetsEndToEnd, DescriptionMissingOrBrokenGivesEmptyHooksAndNoScripts)
     {
         CTempDir dir;
         dir.Write("game/config.xml", "<ROOT><CONFIG locale=\"xx\" title=\"Plain\"/></ROOT>");
+        WriteAnimationLibrary(dir, "game/Assets");
         dir.Write("game/Assets/Application/Scripts/main.lua", "x = 1");
         if (description)
             dir.Write("game/Assets/Application/Application.xml", description);
@@ -201,10 +204,11 @@ TEST(AssetsEndToEnd, PackAssetsWritesTheSameStoredArchiveEveryTime)
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(content->GetData()), content->GetSize()),
                   ReadFileText(folder + "/" + names.back()));
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"Application/Application.xml", "Application/Scripts/helpers.lua",
-                                               "Application/Scripts/main.lua",
-                                               "Levels/intro/empty.txt", "Levels/intro/level.xml",
-                                               "Locale/de_localeTable.xml", "Locale/localeTable.xml"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Animations/Animations.xml", "Application/Application.xml",
+                                        "Application/Scripts/helpers.lua", "Application/Scripts/main.lua",
+                                        "Levels/intro/empty.txt", "Levels/intro/level.xml",
+                                        "Locale/de_localeTable.xml", "Locale/localeTable.xml"}));
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(first.data());
     size_t central = Zip::Get32(bytes + first.size() - Zip::kEndSize + Zip::kEndDirectoryOffset);
     for (size_t i = 0; i < names.size(); ++i)
