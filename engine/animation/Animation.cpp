@@ -94,7 +94,17 @@ bool CAnimation::ConflictsWith(CAnimation* iOther)
 bool CAnimation::ReadXml(const pugi::xml_node& iElement)
 {
     mProperties.ReadXml(iElement);
+    BringIntoRange();
     return true;
+}
+
+void CAnimation::BringIntoRange()
+{
+    // Read values are stored bare: a duration that is no number counts as none, and the progress is
+    // clamped as its setter would.
+    if (!std::isfinite(mDuration.GetValue()))
+        mDuration.StoreValue(0.0f);
+    StoreClampedProgress(mProgress.GetValue());
 }
 
 void CAnimation::Accept(CAnimationVisitor& iVisitor)
@@ -129,14 +139,11 @@ bool CAnimation::Deserialize(CStream& iStream)
     uint32_t kind;
     if (!iStream.ReadValue(kind) || kind != static_cast<uint32_t>(mKind))
         return false;
-    // The properties are stored bare: a value out of range in the record is brought back in range here.
     if (!CRegistryObject::Deserialize(iStream) || !mProperties.Deserialize(iStream) ||
         !ReadBool(iStream, mStarted) || !ReadBool(iStream, mActive) || !iStream.ReadValue(mStartTime) ||
         !iStream.ReadValue(mStartProgress))
         return false;
-    if (!std::isfinite(mDuration.GetValue()))
-        mDuration.StoreValue(0.0f);
-    StoreClampedProgress(mProgress.GetValue());
+    BringIntoRange();
     if (!std::isfinite(mStartTime))
         mStartTime = 0.0f;
     if (!std::isfinite(mStartProgress))
@@ -190,6 +197,12 @@ void CAnimation::Play()
     {
         mStarted = true;
         Start();
+    }
+    else
+    {
+        // Already running: it starts over from here, not from where it started before.
+        mStartTime = GetTime();
+        mStartProgress = 0.0f;
     }
 }
 

@@ -154,6 +154,7 @@ private:
     void OnProgressProperty(CProperty&) { OnProgressChanged(); }
     void OnDurationProperty(CProperty&) { OnDurationChanged(); }
     void StoreClampedProgress(float iValue);
+    void BringIntoRange();
     void Attach();
     void DetachFromTarget();
 

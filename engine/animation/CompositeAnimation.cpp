@@ -6,6 +6,7 @@
 #include "animation/AnimationFactory.h"
 #include "animation/AnimationVisitor.h"
 #include "core/Panic.h"
+#include "core/PropertyTraits.h"
 
 namespace Engine
 {
@@ -207,8 +208,11 @@ bool CCompositeAnimation::ReadXml(const pugi::xml_node& iElement)
         if (element.type() != pugi::node_element)
             continue;
         CAnimation* animation = mInner.FindByName(element.attribute("animation").value());
+        float offset = 0.0f;
+        if (animation && !CPropertyTraits<float>::FromText(element.attribute("offset").value(), offset))
+            offset = 0.0f;
         if (animation)
-            AddEntry(animation, element.attribute("offset").as_float(0.0f));
+            AddEntry(animation, offset);
     }
     return true;
 }

@@ -89,6 +89,8 @@ bool CFrameSequenceAnimation::ConflictsWith(CAnimation* iOther)
 bool CFrameSequenceAnimation::ReadXml(const pugi::xml_node& iElement)
 {
     CSimpleAnimation::ReadXml(iElement);
+    // Read values are stored bare: brought into range as the setter would.
+    mSmoothFactor.SetValue(mSmoothFactor.GetValue());
     mFrames.clear();
     for (pugi::xml_node frame = iElement.child("FRAMES").first_child(); frame; frame = frame.next_sibling())
         if (frame.type() == pugi::node_element)
@@ -158,9 +160,11 @@ void CFrameSequenceAnimation::OnProgressChanged()
     float fraction = 0.0f;
     if (duration > 0.0f)
     {
-        float position = GetProgress() * static_cast<float>(count) / duration;
-        frame = std::min(count - 1, static_cast<size_t>(std::max(0.0f, position)));
-        fraction = std::clamp(position - static_cast<float>(frame), 0.0f, 1.0f);
+        // In double: progress times the frame count can pass the float range.
+        double position = static_cast<double>(GetProgress()) * static_cast<double>(count) / duration;
+        frame = position >= static_cast<double>(count - 1) ? count - 1
+                                                           : static_cast<size_t>(std::max(0.0, position));
+        fraction = static_cast<float>(std::clamp(position - static_cast<double>(frame), 0.0, 1.0));
     }
     if (!mSmooth.GetValue())
     {
@@ -209,6 +213,7 @@ bool CFrameSequenceAnimation::Deserialize(CStream& iStream)
     uint32_t count;
     if (!CSimpleAnimation::Deserialize(iStream) || !iStream.ReadValue(count))
         return false;
+    mSmoothFactor.SetValue(mSmoothFactor.GetValue());
     for (uint32_t i = 0; i < count; ++i)
     {
         std::string id;

@@ -48,11 +48,6 @@ void CPropertyAnimation::CopyFrom(CAnimation& iOther)
         CopyKeys(static_cast<CPropertyAnimation&>(iOther));
 }
 
-void CPropertyAnimation::ApplyEnd()
-{
-    Apply(GetEndTime());
-}
-
 void CPropertyAnimation::SetTargetProperty(CProperty* iProperty)
 {
     mTargetProperty = iProperty && iProperty->GetType() == GetPropertyType() ? iProperty : nullptr;

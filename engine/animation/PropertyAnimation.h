@@ -19,7 +19,6 @@ public:
     bool ReadXml(const pugi::xml_node& iElement) override;
     void CopyFrom(CAnimation& iOther) override;
     void OnProgressChanged() override { Apply(GetProgress()); }
-    void ApplyEnd() override;
     void OnOwnerDeserialized() override { ResolveTargetProperty(); }
     bool Serialize(CStream& iStream) override;
     bool Deserialize(CStream& iStream) override;
@@ -42,8 +41,6 @@ protected:
     virtual bool ReadKeys(CStream& iStream) = 0;
     // Writes the value at the progress (nothing without keys or property, or while inactive).
     virtual void Apply(float iProgress) = 0;
-    // The time of the last key, where the animation ends.
-    virtual float GetEndTime() const = 0;
 
 private:
     void OnPropertyNameChanged(CProperty&);

@@ -114,8 +114,11 @@ template <class T> bool CSimplePropertyAnimation<T>::Sample(float iProgress, T& 
         before = after;
     if (!after)
         after = before;
-    float span = after->mTime - before->mTime;
-    float t = std::fabs(span) > 0.0001f ? (iProgress - before->mTime) / span : 0.0f;
+    // In double: keys at the ends of the float range would give an infinite span and no number.
+    double span = static_cast<double>(after->mTime) - before->mTime;
+    float t = std::fabs(span) > 0.0001
+                  ? static_cast<float>((static_cast<double>(iProgress) - before->mTime) / span)
+                  : 0.0f;
     t = std::clamp(t, 0.0f, 1.0f);
     oValue = Interpolate(before->mValue, after->mValue, t);
     return true;
@@ -129,6 +132,12 @@ template <class T> void CSimplePropertyAnimation<T>::Apply(float iProgress)
     T value;
     if (property && Sample(iProgress, value))
         WriteValue(value);
+}
+
+template <class T> void CSimplePropertyAnimation<T>::ApplyEnd()
+{
+    if (IsActive() && !mKeys.empty() && GetTargetProperty())
+        WriteValue(mKeys.back().mValue);
 }
 
 template <class T> void CSimplePropertyAnimation<T>::WriteValue(const T& iValue)

@@ -34,7 +34,8 @@ protected:
     bool WriteKeys(CStream& iStream) override;
     bool ReadKeys(CStream& iStream) override;
     void Apply(float iProgress) override;
-    float GetEndTime() const override { return mKeys.empty() ? 0.0f : mKeys.back().mTime; }
+    // The last key's value, even where several keys share the last time.
+    void ApplyEnd() override;
     // Equal times keep their order.
     void SortKeys();
 

@@ -47,6 +47,8 @@ CMaterial* CGUIButton::GetMaterial(int32_t iIndex)
 
 CGUIButton::EState CGUIButton::GetState() const
 {
+    if (!ShowsStateLook())
+        return EState::Normal;
     if (!IsEnabled())
         return EState::Disabled;
     if (mPressed)

@@ -46,12 +46,12 @@ public:
     bool IsPressed() const { return mPressed; }
     // The material and text colour of the current state.
     CMaterial& GetStateMaterial();
+    CRGBA GetStateTextColor() const override;
 
     CSimpleProperty<CRGBA> mTextColorPressed;
     CSimpleProperty<CRGBA> mTextColorHover;
 
 protected:
-    CRGBA GetStateTextColor() const override;
     void SetPressed(bool iPressed) { mPressed = iPressed; }
     // Puts the state's material on the sprite and its colour on the text.
     void ApplyState();

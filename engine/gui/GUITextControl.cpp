@@ -112,7 +112,7 @@ CRectF CGUITextControl::GetTextRect() const
 
 CRGBA CGUITextControl::GetStateTextColor() const
 {
-    return IsEnabled() ? mTextColor.GetValue() : mTextColorDisabled.GetValue();
+    return IsEnabled() || !ShowsStateLook() ? mTextColor.GetValue() : mTextColorDisabled.GetValue();
 }
 
 void CGUITextControl::RefreshLayout()

@@ -44,9 +44,10 @@ public:
     CSimpleProperty<bool> mWrap;
     CSimpleProperty<CRect> mTextPadding;
 
-protected:
     // The colour the text is drawn in now; state controls choose among their own.
     virtual CRGBA GetStateTextColor() const;
+
+protected:
     // Brings the layout up to date with the box, the properties and the state colour; the text object
     // lays out again only for what changed.
     void RefreshLayout();

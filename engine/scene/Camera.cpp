@@ -75,7 +75,8 @@ void CCamera::SetViewSize(float iWidth, float iHeight)
 
 void CCamera::SetZoom(float iZoom)
 {
-    float zoom = std::max(iZoom, 0.01f);
+    // Written so that a zoom that is not a number also becomes 0.01.
+    float zoom = iZoom > 0.01f ? iZoom : 0.01f;
     mScale.SetValue(CVector2(1.0f / zoom, 1.0f / zoom));
 }
 

@@ -146,6 +146,7 @@ public:
     CGameObject* GetParent() const { return mParent; }
     CAnimationSet& GetAnimations() { return mAnimations; }
     CAttachedAnimations& GetAttachedAnimations() { return mAttachedAnimations; }
+    const CAttachedAnimations& GetAttachedAnimations() const { return mAttachedAnimations; }
     CGameObjectCollection& GetChildren() { return mChildren; }
     const CGameObjectCollection& GetChildren() const { return mChildren; }
     CPropertySet& GetProperties() { return mProperties; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/TimeMan.h"
 #include "render/Renderer.h"
 
 namespace Engine
@@ -57,6 +58,14 @@ CSprite::~CSprite()
     // Frame sequences hold the material's implementation.
     DeleteAnimations();
     mMaterial.SetListener(nullptr);
+}
+
+bool CSprite::ShowsStateLook() const
+{
+    if (mChangeMaterialWhenAnimation.GetValue() || !GetAttachedAnimations().IsAnyPlaying())
+        return true;
+    CTimeMan* time = CTimeMan::Instance();
+    return time && time->IsActualPaused();
 }
 
 CProperty* CSprite::FindProperty(const std::string& iName)

@@ -44,6 +44,11 @@ public:
 
     void OnMaterialChanged(CMaterial* iMaterial) override;
 
+    // Whether a control may show its state look (hover, pressed, disabled materials and text colours):
+    // not while one of its animations plays, when change_material_when_animation is cleared, unless the
+    // game is paused.
+    bool ShowsStateLook() const;
+
     CMaterial* GetCurrentMaterial() const { return mCurrentMaterial; }
     bool IsSnapActive() const { return mSnapActive; }
     const CVector2& GetQuadOffset() const { return mQuadOffset; }

@@ -8,6 +8,8 @@
 #include <limits>
 
 #include "GUITestKit.h"
+#include "animation/SimplePropertyAnimation.h"
+#include "app/TimeMan.h"
 #include "gui/GUIButton.h"
 #include "gui/GUICheckBox.h"
 #include "gui/GUIImage.h"
@@ -327,6 +329,43 @@ TEST_F(ButtonMouse, HoverPressAndLeaveChangeTheState)
     EXPECT_EQ(mLog.mEvents, (std::vector<int>{E::EventMouseEnter, E::EventMouseMove, E::EventMouseDown,
                                               E::EventClick, E::EventMouseUp, E::EventClick, E::EventMouseUp,
                                               E::EventMouseDown, E::EventMouseLeave}));
+}
+
+// With change_material_when_animation cleared, a button keeps its base look while one of its animations
+// plays, unless the game is paused.
+TEST_F(ButtonMouse, APlayingAnimationCanKeepTheBaseLook)
+{
+    CTimeMan time;
+    CTimeMan::SetInstance(&time);
+    time.Reset();
+    auto animation = std::make_unique<CSimplePropertyAnimation<float>>("spin", mButton);
+    CAnimation* spin = animation.get();
+    mButton->GetAnimations().Add(std::move(animation));
+    mMouse->MoveTo(50, 20);
+    mButton->mEnabled.SetValue(false);
+    spin->StartPlaying();
+    struct CCase
+    {
+        bool changeMaterial;
+        bool playing;
+        bool paused;
+        bool stateLook;
+    } cases[] = {{true, true, false, true},
+                 {false, true, false, false},
+                 {false, false, false, true},
+                 {false, true, true, true}};
+    for (const CCase& c : cases)
+    {
+        mButton->mChangeMaterialWhenAnimation.SetValue(c.changeMaterial);
+        spin->SetStarted(c.playing);
+        time.SetActualPaused(c.paused);
+        EXPECT_EQ(&mButton->GetStateMaterial(),
+                  Material(*mButton, c.stateLook ? CGUIButton::MaterialDisabled : CGUIButton::MaterialBase))
+            << c.changeMaterial << c.playing << c.paused;
+        EXPECT_EQ(mButton->GetStateTextColor(),
+                  c.stateLook ? mButton->mTextColorDisabled.GetValue() : mButton->mTextColor.GetValue());
+    }
+    CTimeMan::SetInstance(nullptr);
 }
 
 TEST_F(ButtonMouse, ADisabledButtonGetsNothing)
