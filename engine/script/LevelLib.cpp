@@ -29,12 +29,6 @@ const luaL_Reg kFunctions[] = {
     {nullptr, nullptr},
 };
 
-int PushText(lua_State* L, const std::string& iText)
-{
-    lua_pushlstring(L, iText.data(), iText.size());
-    return 1;
-}
-
 // Object transitions are not part of the engine yet: the call is checked as it will be, then refused.
 // Both objects must be location objects.
 [[noreturn]] void TransitionUnavailable(lua_State* L, const char* iOperation)
@@ -83,7 +77,7 @@ int CLevelLib::getCurrentName(lua_State* L)
 {
     CScriptArgs::CheckCount(L, {0});
     CLevelMan* level = CLevelMan::Instance();
-    return PushText(L, level ? level->GetName() : std::string());
+    return CScriptArgs::PushText(L, level ? level->GetName() : std::string());
 }
 
 int CLevelLib::setCurrentName(lua_State* L)
@@ -99,7 +93,7 @@ int CLevelLib::getLoaderScreen(lua_State* L)
     CScriptArgs::CheckCount(L, {0});
     CLevelMan* level = CLevelMan::Instance();
     CLoaderScreen* screen = level ? level->GetLoaderScreen() : nullptr;
-    return PushText(L, screen ? screen->GetName() : std::string());
+    return CScriptArgs::PushText(L, screen ? screen->GetName() : std::string());
 }
 
 int CLevelLib::setLoaderScreen(lua_State* L)

@@ -9,6 +9,8 @@
 #include "app/TimeMan.h"
 #include "core/Format.h"
 #include "core/Panic.h"
+#include "script/AnimationLib.h"
+#include "script/CameraLib.h"
 #include "script/CheckBoxLib.h"
 #include "script/ControlLib.h"
 #include "script/ControlLocationLib.h"
@@ -48,7 +50,7 @@ const CLuaMan::CLibrary kLibraries[] = {
     {"texturedPolyline", kNoFunctions},
     {"spline", kNoFunctions},
     {"particleSystem", kNoFunctions},
-    {"camera", kNoFunctions},
+    {"camera", CCameraLib::GetFunctions()},
     {"progressBarLocation", kNoFunctions},
     {"utility", CUtilityLib::GetFunctions()},
     {"gui", CGUILib::GetFunctions()},
@@ -70,7 +72,7 @@ const CLuaMan::CLibrary kLibraries[] = {
     {"level", CLevelLib::GetFunctions()},
     {"location", CLocationLib::GetFunctions()},
     {"guiPack", CGUIPackLib::GetFunctions()},
-    {"animation", kNoFunctions},
+    {"animation", CAnimationLib::GetFunctions()},
     {"sound", kNoFunctions},
     {"system", CSystemLib::GetFunctions()},
     {"game", kNoFunctions},

@@ -3,9 +3,14 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include <lua.hpp>
 
+#include "animation/Animation.h"
+#include "animation/AnimationMan.h"
+#include "animation/AnimationSet.h"
+#include "animation/AttachedAnimations.h"
 #include "core/Registry.h"
 #include "platform/TextConversion.h"
 #include "render/Renderer.h"
@@ -13,6 +18,7 @@
 #include "scene/GameObject.h"
 #include "scene/GameObjectFactory.h"
 #include "script/ScriptArgs.h"
+#include "script/TemporaryAnimation.h"
 
 namespace Engine
 {
@@ -47,24 +53,6 @@ CGameObject& NeedOther(const char* iLibrary, lua_State* L, int iArgument, CRegis
 [[noreturn]] void Unavailable(const char* iLibrary, lua_State* L, const char* iOperation, const char* iWhat)
 {
     Fail(L, iLibrary, iOperation, std::string(iWhat) + " are not available");
-}
-
-CVector2 ReadPoint(lua_State* L, int iIndex)
-{
-    return CVector2(CScriptArgs::FloatOr(L, iIndex, 0.0f), CScriptArgs::FloatOr(L, iIndex + 1, 0.0f));
-}
-
-int PushPair(lua_State* L, const CVector2& iValue)
-{
-    lua_pushnumber(L, iValue.x);
-    lua_pushnumber(L, iValue.y);
-    return 2;
-}
-
-int PushText(lua_State* L, const std::string& iText)
-{
-    lua_pushlstring(L, iText.data(), iText.size());
-    return 1;
 }
 
 CCamera* CurrentCamera()
@@ -165,24 +153,24 @@ int CObjectLibImpl::checkClass(const char* iLibrary, CGameObject* iObject, lua_S
 
 int CObjectLibImpl::getName(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
 {
-    return PushText(L, Need(iLibrary, iObject, L, "getName").GetName());
+    return CScriptArgs::PushText(L, Need(iLibrary, iObject, L, "getName").GetName());
 }
 
 int CObjectLibImpl::getPosition(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
 {
-    return PushPair(L, Need(iLibrary, iObject, L, "getPosition").GetPosition());
+    return CScriptArgs::PushPair(L, Need(iLibrary, iObject, L, "getPosition").GetPosition());
 }
 
 int CObjectLibImpl::setPosition(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
 {
-    Need(iLibrary, iObject, L, "setPosition").mPosition.SetValue(ReadPoint(L, iIndex + 1));
+    Need(iLibrary, iObject, L, "setPosition").mPosition.SetValue(CScriptArgs::PointOr(L, iIndex + 1));
     return 0;
 }
 
 int CObjectLibImpl::getWorldPosition(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
 {
     CGameObject& object = Need(iLibrary, iObject, L, "getWorldPosition");
-    return PushPair(L, object.GetParentWorldMatrix().Transform(object.GetPosition()));
+    return CScriptArgs::PushPair(L, object.GetParentWorldMatrix().Transform(object.GetPosition()));
 }
 
 int CObjectLibImpl::setWorldPosition(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
@@ -192,7 +180,7 @@ int CObjectLibImpl::setWorldPosition(const char* iLibrary, CGameObject* iObject,
     // Under a collapsed parent every position lands on the same point: there is no answer to give.
     if (!inverse.Invert())
         Fail(L, iLibrary, "setWorldPosition", "parent transform cannot be inverted");
-    object.mPosition.SetValue(inverse.Transform(ReadPoint(L, iIndex + 1)));
+    object.mPosition.SetValue(inverse.Transform(CScriptArgs::PointOr(L, iIndex + 1)));
     return 0;
 }
 
@@ -211,34 +199,34 @@ int CObjectLibImpl::setAngle(const char* iLibrary, CGameObject* iObject, lua_Sta
 
 int CObjectLibImpl::getScale(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
 {
-    return PushPair(L, Need(iLibrary, iObject, L, "getScale").GetScale());
+    return CScriptArgs::PushPair(L, Need(iLibrary, iObject, L, "getScale").GetScale());
 }
 
 int CObjectLibImpl::setScale(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
 {
-    Need(iLibrary, iObject, L, "setScale").mScale.SetValue(ReadPoint(L, iIndex + 1));
+    Need(iLibrary, iObject, L, "setScale").mScale.SetValue(CScriptArgs::PointOr(L, iIndex + 1));
     return 0;
 }
 
 int CObjectLibImpl::getSize(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
 {
-    return PushPair(L, Need(iLibrary, iObject, L, "getSize").GetSize());
+    return CScriptArgs::PushPair(L, Need(iLibrary, iObject, L, "getSize").GetSize());
 }
 
 int CObjectLibImpl::setSize(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
 {
-    Need(iLibrary, iObject, L, "setSize").mSize.SetValue(ReadPoint(L, iIndex + 1));
+    Need(iLibrary, iObject, L, "setSize").mSize.SetValue(CScriptArgs::PointOr(L, iIndex + 1));
     return 0;
 }
 
 int CObjectLibImpl::getPivot(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
 {
-    return PushPair(L, Need(iLibrary, iObject, L, "getPivot").GetPivot());
+    return CScriptArgs::PushPair(L, Need(iLibrary, iObject, L, "getPivot").GetPivot());
 }
 
 int CObjectLibImpl::setPivot(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
 {
-    Need(iLibrary, iObject, L, "setPivot").mPivot.SetValue(ReadPoint(L, iIndex + 1));
+    Need(iLibrary, iObject, L, "setPivot").mPivot.SetValue(CScriptArgs::PointOr(L, iIndex + 1));
     return 0;
 }
 
@@ -270,7 +258,7 @@ int CObjectLibImpl::setNearThanParent(const char* iLibrary, CGameObject* iObject
 int CObjectLibImpl::containsPoint(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
 {
     CGameObject& object = Need(iLibrary, iObject, L, "containsPoint");
-    CVector2 point = ReadPoint(L, iIndex + 1);
+    CVector2 point = CScriptArgs::PointOr(L, iIndex + 1);
     lua_pushboolean(L,
                     object.IsBoxBoundary() ? object.ContainsPointInBox(point) : object.ContainsPoint(point));
     return 1;
@@ -278,8 +266,8 @@ int CObjectLibImpl::containsPoint(const char* iLibrary, CGameObject* iObject, lu
 
 int CObjectLibImpl::containsPointInBox(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
 {
-    lua_pushboolean(
-        L, Need(iLibrary, iObject, L, "containsPointInBox").ContainsPointInBox(ReadPoint(L, iIndex + 1)));
+    lua_pushboolean(L, Need(iLibrary, iObject, L, "containsPointInBox")
+                           .ContainsPointInBox(CScriptArgs::PointOr(L, iIndex + 1)));
     return 1;
 }
 
@@ -374,7 +362,7 @@ int CObjectLibImpl::getChilds(const char* iLibrary, CGameObject* iObject, lua_St
 
 int CObjectLibImpl::getPath(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
 {
-    return PushText(L, Need(iLibrary, iObject, L, "getPath").GetPath());
+    return CScriptArgs::PushText(L, Need(iLibrary, iObject, L, "getPath").GetPath());
 }
 
 int CObjectLibImpl::getClickAlways(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
@@ -393,7 +381,7 @@ int CObjectLibImpl::setClickAlways(const char* iLibrary, CGameObject* iObject, l
 #define QM_TEXT_PROPERTY(GETTER, SETTER, MEMBER)                                                             \
     int CObjectLibImpl::GETTER(const char* iLibrary, CGameObject* iObject, lua_State* L, int)                \
     {                                                                                                        \
-        return PushText(L, Need(iLibrary, iObject, L, #GETTER).MEMBER.GetValue());                           \
+        return CScriptArgs::PushText(L, Need(iLibrary, iObject, L, #GETTER).MEMBER.GetValue());              \
     }                                                                                                        \
     int CObjectLibImpl::SETTER(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)         \
     {                                                                                                        \
@@ -437,7 +425,8 @@ int CObjectLibImpl::preloadResources(const char* iLibrary, CGameObject* iObject,
 
 int CObjectLibImpl::getHintText(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
 {
-    return PushText(L, ToNarrow(Need(iLibrary, iObject, L, "getHintText").mHintTextProperty.GetValue()));
+    return CScriptArgs::PushText(
+        L, ToNarrow(Need(iLibrary, iObject, L, "getHintText").mHintTextProperty.GetValue()));
 }
 
 int CObjectLibImpl::setHintText(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
@@ -447,48 +436,73 @@ int CObjectLibImpl::setHintText(const char* iLibrary, CGameObject* iObject, lua_
     return 0;
 }
 
-int CObjectLibImpl::getAnimationByName(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
+int CObjectLibImpl::getAnimationByName(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
 {
-    Need(iLibrary, iObject, L, "getAnimationByName");
-    Unavailable(iLibrary, L, "getAnimationByName", "animations");
+    CGameObject& object = Need(iLibrary, iObject, L, "getAnimationByName");
+    CAnimation* animation =
+        object.GetAnimations().FindByName(CScriptArgs::TextOr(L, iIndex + 1, std::string()));
+    CScriptArgs::PushId(L, animation ? animation->GetId() : CRegistryObject::kNoId);
+    return 1;
 }
 
-int CObjectLibImpl::playGlobalAnimation(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
+int CObjectLibImpl::playGlobalAnimation(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
 {
-    Need(iLibrary, iObject, L, "playGlobalAnimation");
-    Unavailable(iLibrary, L, "playGlobalAnimation", "animations");
+    CGameObject& object = Need(iLibrary, iObject, L, "playGlobalAnimation");
+    CAnimationMan* manager = CAnimationMan::Instance();
+    CAnimation* animation =
+        manager ? manager->PlayGlobal(&object, CScriptArgs::TextOr(L, iIndex + 1, std::string())) : nullptr;
+    if (!animation)
+        Fail(L, iLibrary, "playGlobalAnimation", "animation not found");
+    CScriptArgs::PushId(L, animation->GetId());
+    return 1;
 }
 
 int CObjectLibImpl::isAnimationPlaying(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
 {
-    Need(iLibrary, iObject, L, "isAnimationPlaying");
-    Unavailable(iLibrary, L, "isAnimationPlaying", "animations");
+    lua_pushboolean(L,
+                    Need(iLibrary, iObject, L, "isAnimationPlaying").GetAttachedAnimations().IsAnyPlaying());
+    return 1;
 }
 
-int CObjectLibImpl::move(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
+int CObjectLibImpl::move(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
 {
-    Need(iLibrary, iObject, L, "move");
-    Unavailable(iLibrary, L, "move", "animations");
+    CGameObject& object = Need(iLibrary, iObject, L, "move");
+    CTemporaryAnimation::PlayProperty(
+        L, iLibrary, "Engine::CObjectLibImpl::move", object, "position", CScriptArgs::PointOr(L, iIndex + 1),
+        CScriptArgs::PointOr(L, iIndex + 3), CScriptArgs::FloatOr(L, iIndex + 5, 0.0f));
+    return 0;
 }
 
-int CObjectLibImpl::rotate(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
+int CObjectLibImpl::rotate(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
 {
-    Need(iLibrary, iObject, L, "rotate");
-    Unavailable(iLibrary, L, "rotate", "animations");
+    CGameObject& object = Need(iLibrary, iObject, L, "rotate");
+    CTemporaryAnimation::PlayProperty(L, iLibrary, "Engine::CObjectLibImpl::rotate", object, "angle",
+                                      CScriptArgs::FloatOr(L, iIndex + 1, 0.0f) * kDegreesToRadians,
+                                      CScriptArgs::FloatOr(L, iIndex + 2, 0.0f) * kDegreesToRadians,
+                                      CScriptArgs::FloatOr(L, iIndex + 3, 0.0f));
+    return 0;
 }
 
-int CObjectLibImpl::scale(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
+int CObjectLibImpl::scale(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
 {
-    Need(iLibrary, iObject, L, "scale");
-    Unavailable(iLibrary, L, "scale", "animations");
+    CGameObject& object = Need(iLibrary, iObject, L, "scale");
+    CTemporaryAnimation::PlayProperty(
+        L, iLibrary, "Engine::CObjectLibImpl::scale", object, "scale", CScriptArgs::PointOr(L, iIndex + 1),
+        CScriptArgs::PointOr(L, iIndex + 3), CScriptArgs::FloatOr(L, iIndex + 5, 0.0f));
+    return 0;
 }
 
-int CObjectLibImpl::size(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
+int CObjectLibImpl::size(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
 {
-    Need(iLibrary, iObject, L, "size");
-    Unavailable(iLibrary, L, "size", "animations");
+    CGameObject& object = Need(iLibrary, iObject, L, "size");
+    CTemporaryAnimation::PlayProperty(
+        L, iLibrary, "Engine::CObjectLibImpl::size", object, "size", CScriptArgs::PointOr(L, iIndex + 1),
+        CScriptArgs::PointOr(L, iIndex + 3), CScriptArgs::FloatOr(L, iIndex + 5, 0.0f));
+    return 0;
 }
 
+// Path animations follow splines, which the engine does not have yet: the call is checked as it will be,
+// then refused.
 int CObjectLibImpl::moveOnPath(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex,
                                CRegistry& iRegistry)
 {
@@ -497,27 +511,33 @@ int CObjectLibImpl::moveOnPath(const char* iLibrary, CGameObject* iObject, lua_S
     CGameObject& spline = NeedOther(iLibrary, L, iIndex + 1, iRegistry, "moveOnPath", "spline not found");
     if (!sSpline || !spline.IsOfClass(sSpline->classBit))
         Fail(L, iLibrary, "moveOnPath", "spline not found");
-    Unavailable(iLibrary, L, "moveOnPath", "animations");
+    Unavailable(iLibrary, L, "moveOnPath", "path animations");
 }
 
 int CObjectLibImpl::abortAllAnimations(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
 {
-    Need(iLibrary, iObject, L, "abortAllAnimations");
-    Unavailable(iLibrary, L, "abortAllAnimations", "animations");
+    CAttachedAnimations& attached = Need(iLibrary, iObject, L, "abortAllAnimations").GetAttachedAnimations();
+    // An on_stop handler may start or end animations of the object: the list is taken first.
+    const std::vector<CAnimation*> running = attached.GetAnimations();
+    for (CAnimation* animation : running)
+        if (attached.Contains(animation))
+            animation->Halt();
+    return 0;
 }
 
 int CObjectLibImpl::worldToLocal(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
 {
     CGameObject& object = Need(iLibrary, iObject, L, "worldToLocal");
     CVector2 local;
-    if (!object.WorldToLocal(ReadPoint(L, iIndex + 1), local))
+    if (!object.WorldToLocal(CScriptArgs::PointOr(L, iIndex + 1), local))
         Fail(L, iLibrary, "worldToLocal", "object transform cannot be inverted");
-    return PushPair(L, local);
+    return CScriptArgs::PushPair(L, local);
 }
 
 int CObjectLibImpl::localToWorld(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
 {
-    return PushPair(L, Need(iLibrary, iObject, L, "localToWorld").LocalToWorld(ReadPoint(L, iIndex + 1)));
+    return CScriptArgs::PushPair(
+        L, Need(iLibrary, iObject, L, "localToWorld").LocalToWorld(CScriptArgs::PointOr(L, iIndex + 1)));
 }
 
 int CObjectLibImpl::screenToLocal(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
@@ -527,9 +547,9 @@ int CObjectLibImpl::screenToLocal(const char* iLibrary, CGameObject* iObject, lu
     if (!camera)
         Fail(L, iLibrary, "screenToLocal", "camera not available");
     CVector2 local;
-    if (!object.WorldToLocal(camera->ScreenToWorld(ReadPoint(L, iIndex + 1)), local))
+    if (!object.WorldToLocal(camera->ScreenToWorld(CScriptArgs::PointOr(L, iIndex + 1)), local))
         Fail(L, iLibrary, "screenToLocal", "object transform cannot be inverted");
-    return PushPair(L, local);
+    return CScriptArgs::PushPair(L, local);
 }
 
 int CObjectLibImpl::localToScreen(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
@@ -538,7 +558,8 @@ int CObjectLibImpl::localToScreen(const char* iLibrary, CGameObject* iObject, lu
     CCamera* camera = CurrentCamera();
     if (!camera)
         Fail(L, iLibrary, "localToScreen", "camera not available");
-    return PushPair(L, camera->WorldToScreen(object.LocalToWorld(ReadPoint(L, iIndex + 1))));
+    return CScriptArgs::PushPair(
+        L, camera->WorldToScreen(object.LocalToWorld(CScriptArgs::PointOr(L, iIndex + 1))));
 }
 
 } // namespace Engine

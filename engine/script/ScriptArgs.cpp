@@ -105,6 +105,24 @@ uint8_t CScriptArgs::ByteOr(lua_State* L, int iIndex, uint8_t iDefault)
     return static_cast<uint8_t>(std::clamp(std::trunc(value), 0.0, 255.0));
 }
 
+CVector2 CScriptArgs::PointOr(lua_State* L, int iIndex)
+{
+    return CVector2(FloatOr(L, iIndex, 0.0f), FloatOr(L, iIndex + 1, 0.0f));
+}
+
+int CScriptArgs::PushText(lua_State* L, std::string_view iText)
+{
+    lua_pushlstring(L, iText.data(), iText.size());
+    return 1;
+}
+
+int CScriptArgs::PushPair(lua_State* L, const CVector2& iValue)
+{
+    lua_pushnumber(L, iValue.x);
+    lua_pushnumber(L, iValue.y);
+    return 2;
+}
+
 void CScriptArgs::PushId(lua_State* L, int32_t iId)
 {
     lua_pushnumber(L, iId == -1 ? -1.0 : static_cast<double>(static_cast<uint32_t>(iId)));

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <string_view>
+
+#include "core/Vector2.h"
 
 struct lua_State;
 
@@ -40,8 +43,14 @@ public:
     // for any other value, NaN included.
     static uint8_t ByteOr(lua_State* L, int iIndex, uint8_t iDefault);
 
+    // Two floats from iIndex and the one after it, 0 where a value is not a number.
+    static CVector2 PointOr(lua_State* L, int iIndex);
+
     // IDs go back as numbers 0..2^32-1, or -1 for none.
     static void PushId(lua_State* L, int32_t iId);
+    // Each pushes its value and answers the number of results pushed.
+    static int PushText(lua_State* L, std::string_view iText);
+    static int PushPair(lua_State* L, const CVector2& iValue);
 
     // Raises "<library>.<operation> failed: <reason>", where the operation is its qualified name with
     // everything up to the first "::" removed. The text is passed to Lua as data, never as a format.

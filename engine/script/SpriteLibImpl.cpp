@@ -1,12 +1,16 @@
 #include "script/SpriteLibImpl.h"
 
+#include <memory>
 #include <string>
 
 #include <lua.hpp>
 
+#include "animation/AnimationMan.h"
+#include "animation/FrameSequenceAnimation.h"
 #include "render/Material.h"
 #include "scene/Sprite.h"
 #include "script/ScriptArgs.h"
+#include "script/TemporaryAnimation.h"
 
 namespace Engine
 {
@@ -49,10 +53,24 @@ CMaterial& NeedMaterial(const char* iLibrary, CGameObject* iObject, lua_State* L
     return *material;
 }
 
-// The animation system is not part of the engine yet: the functions that need it say so.
-[[noreturn]] void Unavailable(const char* iLibrary, lua_State* L, const char* iOperation)
+// A colour as scripts give it to the animations: alpha, red, green, blue.
+CRGBA ReadArgb(lua_State* L, int iIndex)
 {
-    Fail(L, iLibrary, iOperation, "animations are not available");
+    uint8_t a = CScriptArgs::ByteOr(L, iIndex, 0);
+    uint8_t r = CScriptArgs::ByteOr(L, iIndex + 1, 0);
+    uint8_t g = CScriptArgs::ByteOr(L, iIndex + 2, 0);
+    uint8_t b = CScriptArgs::ByteOr(L, iIndex + 3, 0);
+    return CRGBA(r, g, b, a);
+}
+
+// A rectangle as scripts give it: x, y, width, height.
+CRectF ReadRect(lua_State* L, int iIndex)
+{
+    float x = CScriptArgs::FloatOr(L, iIndex, 0.0f);
+    float y = CScriptArgs::FloatOr(L, iIndex + 1, 0.0f);
+    float width = CScriptArgs::FloatOr(L, iIndex + 2, 0.0f);
+    float height = CScriptArgs::FloatOr(L, iIndex + 3, 0.0f);
+    return CRectF(x, y, x + width, y + height);
 }
 
 } // namespace
@@ -87,11 +105,7 @@ int CSpriteLibImpl::getTextureRect(const char* iLibrary, CGameObject* iObject, l
 int CSpriteLibImpl::setTextureRect(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
 {
     CMaterial& material = NeedMaterial(iLibrary, iObject, L, "setTextureRect", kSetterReason, iIndex + 5);
-    float x = CScriptArgs::FloatOr(L, iIndex + 1, 0.0f);
-    float y = CScriptArgs::FloatOr(L, iIndex + 2, 0.0f);
-    float width = CScriptArgs::FloatOr(L, iIndex + 3, 0.0f);
-    float height = CScriptArgs::FloatOr(L, iIndex + 4, 0.0f);
-    material.mTexRect.SetValue(CRectF(x, y, x + width, y + height));
+    material.mTexRect.SetValue(ReadRect(L, iIndex + 1));
     return 0;
 }
 
@@ -130,22 +144,38 @@ int CSpriteLibImpl::setAlpha(const char* iLibrary, CGameObject* iObject, lua_Sta
     return 0;
 }
 
-int CSpriteLibImpl::animateColor(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
+int CSpriteLibImpl::animateColor(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
 {
-    NeedSprite(iLibrary, iObject, L, "animateColor", kSetterReason);
-    Unavailable(iLibrary, L, "animateColor");
+    CSprite& sprite = NeedSprite(iLibrary, iObject, L, "animateColor", kSetterReason);
+    CTemporaryAnimation::PlayProperty(L, iLibrary, "Engine::CSpriteLibImpl::animateColor", sprite,
+                                      "default_color", ReadArgb(L, iIndex + 1), ReadArgb(L, iIndex + 5),
+                                      CScriptArgs::FloatOr(L, iIndex + 9, 0.0f));
+    return 0;
 }
 
-int CSpriteLibImpl::animateTexture(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
+// The two pictures cross-fade over the middle half of the duration.
+int CSpriteLibImpl::animateTexture(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
 {
-    NeedSprite(iLibrary, iObject, L, "animateTexture", kSetterReason);
-    Unavailable(iLibrary, L, "animateTexture");
+    const char* const operation = "Engine::CSpriteLibImpl::animateTexture";
+    CSprite& sprite = NeedSprite(iLibrary, iObject, L, "animateTexture", kSetterReason);
+    CAnimationMan& manager = CTemporaryAnimation::NeedManager(L, iLibrary, operation);
+    auto animation = std::make_unique<CFrameSequenceAnimation>(CTemporaryAnimation::kName, &sprite);
+    animation->AddFrame(CScriptArgs::TextOr(L, iIndex + 1, std::string()));
+    animation->AddFrame(CScriptArgs::TextOr(L, iIndex + 2, std::string()));
+    animation->mSmooth.SetValue(true);
+    animation->mSmoothFactor.SetValue(1.0f);
+    animation->mDuration.SetValue(CScriptArgs::FloatOr(L, iIndex + 3, 0.0f));
+    manager.PlayTemporary(&sprite, std::move(animation));
+    return 0;
 }
 
-int CSpriteLibImpl::animateTexRect(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
+int CSpriteLibImpl::animateTexRect(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
 {
-    NeedSprite(iLibrary, iObject, L, "animateTexRect", kSetterReason);
-    Unavailable(iLibrary, L, "animateTexRect");
+    CSprite& sprite = NeedSprite(iLibrary, iObject, L, "animateTexRect", kSetterReason);
+    CTemporaryAnimation::PlayProperty(L, iLibrary, "Engine::CSpriteLibImpl::animateTexRect", sprite,
+                                      "default_texrect", ReadRect(L, iIndex + 1), ReadRect(L, iIndex + 5),
+                                      CScriptArgs::FloatOr(L, iIndex + 9, 0.0f));
+    return 0;
 }
 
 int CSpriteLibImpl::getChangeMaterialWhenAnimation(const char* iLibrary, CGameObject* iObject, lua_State* L,

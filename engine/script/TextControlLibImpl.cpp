@@ -25,12 +25,6 @@ CGUITextControl& Need(const char* iLibrary, CGameObject* iObject, lua_State* L, 
     return *control;
 }
 
-int PushText(lua_State* L, const std::string& iText)
-{
-    lua_pushlstring(L, iText.data(), iText.size());
-    return 1;
-}
-
 int PushColor(lua_State* L, const CRGBA& iColor)
 {
     lua_pushnumber(L, iColor.r);
@@ -53,7 +47,7 @@ void SetColor(CSimpleProperty<CRGBA>& ioProperty, lua_State* L, int iIndex)
 
 int CTextControlLibImpl::getFont(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
 {
-    return PushText(L, Need(iLibrary, iObject, L, "getFont").mFontName.GetValue());
+    return CScriptArgs::PushText(L, Need(iLibrary, iObject, L, "getFont").mFontName.GetValue());
 }
 
 int CTextControlLibImpl::setFont(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
@@ -65,7 +59,7 @@ int CTextControlLibImpl::setFont(const char* iLibrary, CGameObject* iObject, lua
 
 int CTextControlLibImpl::getText(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
 {
-    return PushText(L, ToNarrow(Need(iLibrary, iObject, L, "getText").mTextProperty.GetValue()));
+    return CScriptArgs::PushText(L, ToNarrow(Need(iLibrary, iObject, L, "getText").mTextProperty.GetValue()));
 }
 
 int CTextControlLibImpl::setText(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
@@ -77,7 +71,7 @@ int CTextControlLibImpl::setText(const char* iLibrary, CGameObject* iObject, lua
 
 int CTextControlLibImpl::getTextID(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
 {
-    return PushText(L, Need(iLibrary, iObject, L, "getTextID").mTextId.GetValue());
+    return CScriptArgs::PushText(L, Need(iLibrary, iObject, L, "getTextID").mTextId.GetValue());
 }
 
 int CTextControlLibImpl::setTextID(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
@@ -89,7 +83,7 @@ int CTextControlLibImpl::setTextID(const char* iLibrary, CGameObject* iObject, l
 
 int CTextControlLibImpl::getCurrentText(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
 {
-    return PushText(L, ToNarrow(Need(iLibrary, iObject, L, "getCurrentText").GetCurrentText()));
+    return CScriptArgs::PushText(L, ToNarrow(Need(iLibrary, iObject, L, "getCurrentText").GetCurrentText()));
 }
 
 int CTextControlLibImpl::getTextColor(const char* iLibrary, CGameObject* iObject, lua_State* L, int)

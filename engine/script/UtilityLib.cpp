@@ -80,12 +80,6 @@ bool StartsWithNoCase(std::string_view iText, std::string_view iPrefix)
     return true;
 }
 
-int PushText(lua_State* L, std::string_view iText)
-{
-    lua_pushlstring(L, iText.data(), iText.size());
-    return 1;
-}
-
 // The command functions all take a code text.
 std::string ReadCode(lua_State* L, int iIndex)
 {
@@ -244,7 +238,8 @@ int CUtilityLib::getStringByID(lua_State* L)
 {
     CScriptArgs::CheckCount(L, {1});
     CTextMan* texts = CTextMan::Instance();
-    return PushText(L, texts ? ToNarrow(texts->GetText(CScriptArgs::TextOr(L, 1, std::string()))) : "");
+    return CScriptArgs::PushText(L, texts ? ToNarrow(texts->GetText(CScriptArgs::TextOr(L, 1, std::string())))
+                                          : "");
 }
 
 int CUtilityLib::fillGUIControlByCredits(lua_State* L)
@@ -285,7 +280,7 @@ int CUtilityLib::openLink(lua_State* L)
 int CUtilityLib::trimString(lua_State* L)
 {
     CScriptArgs::CheckCount(L, {1});
-    return PushText(L, Trim(CScriptArgs::TextOr(L, 1, std::string())));
+    return CScriptArgs::PushText(L, Trim(CScriptArgs::TextOr(L, 1, std::string())));
 }
 
 int CUtilityLib::getChilds(lua_State* L)

@@ -110,14 +110,16 @@ TEST_F(ObjectLibTest, ArgumentCountsAreChecked)
         // b is no spline.
         {"object.moveOnPath(" + a + ", " + b + ", 1, true, 0, false)",
          "test:1: object.CObjectLibImpl::moveOnPath failed: spline not found"},
-        // The animation system is not part of the engine yet, and says so.
+        // Without an animation manager nothing would play a script's animation, and it says so.
         {"object.move(" + a + ", 0, 0, 1, 1, 2)",
          "test:1: object.CObjectLibImpl::move failed: animations are not available"},
         {"object.move(999, 0, 0, 1, 1, 2)", "test:1: object.CObjectLibImpl::move failed: object not found"},
         {"object.rotate(" + a + ", 0, 90, 2)",
          "test:1: object.CObjectLibImpl::rotate failed: animations are not available"},
-        {"object.isAnimationPlaying(" + a + ")",
-         "test:1: object.CObjectLibImpl::isAnimationPlaying failed: animations are not available"},
+        {"object.playGlobalAnimation(" + a + ", 'slide')",
+         "test:1: object.CObjectLibImpl::playGlobalAnimation failed: animation not found"},
+        // Asking needs no manager.
+        {"assert(object.isAnimationPlaying(" + a + ") == false)", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ErrorOf(c.code), c.error) << c.code;

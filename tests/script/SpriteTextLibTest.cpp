@@ -215,7 +215,7 @@ TEST_F(SpriteTextLibTest, MissingAndWrongKindTargetsRaiseTheLibrarysReason)
          "sprite.CSpriteLibImpl::setChangeMaterialWhenAnimation failed: Sprite not found"},
         {"gui.getTexture(999)", "gui.CSpriteLibImpl::getTexture failed: sprite not found"},
         {"gui.setColor(999, 1, 2, 3, 1)", "gui.CSpriteLibImpl::setColor failed: Sprite not found"},
-        // The animations need the animation system, after the target is checked.
+        // Without an animation manager the animations say so, after the target is checked.
         {"sprite.animateColor(999, 0, 0, 0, 0, 1, 1, 1, 1, 2)",
          "sprite.CSpriteLibImpl::animateColor failed: Sprite not found"},
         {"sprite.animateColor(" + rock + ", 0, 0, 0, 0, 1, 1, 1, 1, 2)",
