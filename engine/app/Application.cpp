@@ -4,6 +4,7 @@
 #include "app/ConfigMan.h"
 #include "app/LogoApplicationTask.h"
 #include "app/MainApplicationTask.h"
+#include "app/SteppedClock.h"
 #include "app/TimeMan.h"
 #include "core/Crc32.h"
 #include "core/Panic.h"
@@ -73,7 +74,9 @@ bool CApplication::CreateManagers()
     // The fixed creation order: each manager may use those before it.
     return CreateManager(std::make_unique<CConfigMan>(mApplicationSource.get()), "configuration") &&
            CreateManager(std::make_unique<CLocaleMan>(), "locales") &&
-           CreateManager(std::make_unique<CTimeMan>(), "time") &&
+           CreateManager(
+               std::make_unique<CTimeMan>(mFrameTime ? std::make_unique<CSteppedClock>(mFrameTime) : nullptr),
+               "time") &&
            CreateManager(std::make_unique<CStore>(), "store") &&
            CreateManager(std::make_unique<CPictureLoader>(), "picture loader") &&
            CreateManager(std::make_unique<CRenderer>(), "renderer: window and GL context") &&

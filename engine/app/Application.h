@@ -84,6 +84,8 @@ public:
 
     // Quit after this many frames (0: no limit).
     void SetFrameLimit(uint32_t iFrames) { mFrameLimit = iFrames; }
+    // Every frame lasts this many milliseconds (0: the time that really passed); set before Init.
+    void SetFrameTime(uint32_t iMilliseconds) { mFrameTime = iMilliseconds; }
     // Input played from a file, delivered at the start of each numbered frame.
     void SetInputReplay(std::unique_ptr<CInputReplay> iReplay) { mReplay = std::move(iReplay); }
     // Stops the task stack from being filled at Init; tests queue their own tasks.
@@ -172,6 +174,7 @@ private:
     bool mLastForeground = true;
     bool mFirstPass = true;
     bool mQuitRequested = false;
+    uint32_t mFrameTime = 0;
     uint32_t mFrameLimit = 0;
     bool mQueueDefaultTasks = true;
     HookRunner mHookRunner;

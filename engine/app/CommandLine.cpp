@@ -10,7 +10,8 @@ CCommandLine CCommandLine::Parse(int iCount, const char* const* iValues)
 {
     CCommandLine line;
     line.arguments.push_back(iCount > 0 && iValues[0] ? iValues[0] : "quillmere");
-    auto value = [&](int& ioIndex, const char* iOption, std::string& oValue) {
+    auto value = [&](int& ioIndex, const char* iOption, std::string& oValue)
+    {
         if (ioIndex + 1 >= iCount)
         {
             line.error = std::string(iOption) + " needs a value";
@@ -30,17 +31,17 @@ CCommandLine CCommandLine::Parse(int iCount, const char* const* iValues)
             value(i, "--screenshot", line.screenshot);
         else if (argument == "--input")
             value(i, "--input", line.inputFile);
-        else if (argument == "--frames")
+        else if (argument == "--frames" || argument == "--frame-time")
         {
             std::string text;
-            if (!value(i, "--frames", text))
+            if (!value(i, argument.c_str(), text))
                 break;
-            uint32_t frames = 0;
-            auto result = std::from_chars(text.data(), text.data() + text.size(), frames);
-            if (result.ec != std::errc() || result.ptr != text.data() + text.size() || frames == 0)
-                line.error = "--frames needs a whole number above 0, not '" + text + "'";
+            uint32_t number = 0;
+            auto result = std::from_chars(text.data(), text.data() + text.size(), number);
+            if (result.ec != std::errc() || result.ptr != text.data() + text.size() || number == 0)
+                line.error = argument + " needs a whole number above 0, not '" + text + "'";
             else
-                line.frames = frames;
+                (argument == "--frames" ? line.frames : line.frameTime) = number;
         }
         else if (argument == "--help" || argument == "-h")
             line.help = true;
@@ -61,9 +62,12 @@ const char* CCommandLine::Usage()
            "                     (default: the executable's folder)\n"
            "  --headless         run without a window (offscreen video, no vsync)\n"
            "  --frames N         quit after N frames\n"
+           "  --frame-time MS    let every frame last MS milliseconds of game time, whatever the\n"
+           "                     machine's speed (reproducible runs and recordings)\n"
            "  --screenshot FILE  write the last frame as a PNG picture\n"
            "  --input FILE       play the input listed in FILE: lines 'FRAME EVENT ARGS' with the events\n"
-           "                     move X Y | down|up|click left|middle|right X Y | keydown|keyup KEY | text TEXT\n"
+           "                     move X Y | down|up|click left|middle|right X Y | keydown|keyup KEY | text "
+           "TEXT\n"
            "  --help             show this text\n"
            "  --version          show the engine's version\n";
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The executable's options: --root DIR, --headless, --frames N, --help, --version, and the start target.
+// The executable's options: --root DIR, --headless, --frames N, --frame-time MS, --help, --version, and the
+// start target.
 
 #include <cstdint>
 #include <string>
@@ -13,6 +14,8 @@ struct CCommandLine
     std::string root;
     bool headless = false;
     uint32_t frames = 0;
+    // Milliseconds every frame lasts (0: the time that really passed).
+    uint32_t frameTime = 0;
     std::string screenshot;
     std::string inputFile;
     bool help = false;

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+#include "AppFixture.h"
 #include "app/CommandLine.h"
 #include "app/ConfigMan.h"
-#include "core/Format.h"
 #include "app/TimeMan.h"
+#include "core/Format.h"
 #include "input/Input.h"
 #include "platform/TextConversion.h"
 #include "storage/FileSystemSource.h"
 #include "support/PanicCapture.h"
-#include "AppFixture.h"
 
 using namespace Engine;
 using Engine::Test::CAppFixture;
@@ -50,8 +50,11 @@ TEST(CommandLine, OptionsTable)
         bool headless;
         uint32_t frames;
         size_t arguments;
+        uint32_t frameTime = 0;
     } cases[] = {
         {{"q", "--headless", "--frames", "120", "--root", "/g", "level=x"}, "", "/g", true, 120, 2},
+        {{"q", "--frame-time", "40", "--frames", "3"}, "", "", false, 3, 1, 40},
+        {{"q", "--frame-time", "-5"}, "--frame-time needs a whole number above 0, not '-5'", "", false, 0, 1},
         {{"q", "--frames"}, "--frames needs a value", "", false, 0, 1},
         {{"q", "--frames", "12x"}, "--frames needs a whole number above 0, not '12x'", "", false, 0, 1},
         {{"q", "--frames", "0"}, "--frames needs a whole number above 0, not '0'", "", false, 0, 1},
@@ -65,6 +68,7 @@ TEST(CommandLine, OptionsTable)
         EXPECT_EQ(line.root, c.root);
         EXPECT_EQ(line.headless, c.headless);
         EXPECT_EQ(line.frames, c.frames);
+        EXPECT_EQ(line.frameTime, c.frameTime);
         EXPECT_EQ(line.arguments.size(), c.arguments);
     }
     const char* help[] = {"q", "--help"};
@@ -77,9 +81,8 @@ TEST(Application, PanicFromAWorkerShowsItsBoxOnTheMainThreadAtTheNextFrame)
     app.application->SetQueueDefaultTasks(false);
     ASSERT_TRUE(app.Init());
     std::vector<std::pair<std::string, std::thread::id>> shown;
-    SetPanicBox([&](const std::string& iText, const std::string& iCaption) {
-        shown.emplace_back(iText + " / " + iCaption, std::this_thread::get_id());
-    });
+    SetPanicBox([&](const std::string& iText, const std::string& iCaption)
+                { shown.emplace_back(iText + " / " + iCaption, std::this_thread::get_id()); });
     std::thread worker([] { Panic("Damaged atlas a.atlas: cut", "Atlas", 7); });
     worker.join();
     EXPECT_TRUE(shown.empty()) << "never shown from the worker";
@@ -245,9 +248,11 @@ TEST(Application, FailedManagerTakesDownWhatWasMadeInReverse)
     std::filesystem::create_directories(dir / "data");
     gLifeLog.clear();
     {
-        CFailingApplication application({"q"}, std::make_unique<Engine::Test::CFakePlatform>(dir / "app", dir / "data"));
+        CFailingApplication application(
+            {"q"}, std::make_unique<Engine::Test::CFakePlatform>(dir / "app", dir / "data"));
         EXPECT_FALSE(application.Init());
-        EXPECT_EQ(gLifeLog, (std::vector<std::string>{"make 1", "make 2", "make 3", "end 3", "end 2", "end 1"}));
+        EXPECT_EQ(gLifeLog,
+                  (std::vector<std::string>{"make 1", "make 2", "make 3", "end 3", "end 2", "end 1"}));
         EXPECT_EQ(CLoggedManager<1>::Instance(), nullptr);
     }
     EXPECT_EQ(gLifeLog.size(), 6u) << "nothing is destroyed twice";
@@ -311,7 +316,8 @@ TEST(Application, WindowMessagesBecomeEventsAndAreNeverDropped)
     CAppFixture app;
     app.application->SetQueueDefaultTasks(false);
     ASSERT_TRUE(app.Init());
-    auto message = [](CWindowMessage::Type iType, int iX = 0, int iY = 0, uint32_t iButton = 0, int iKey = 0) {
+    auto message = [](CWindowMessage::Type iType, int iX = 0, int iY = 0, uint32_t iButton = 0, int iKey = 0)
+    {
         CWindowMessage m;
         m.type = iType;
         m.x = iX;
@@ -320,11 +326,10 @@ TEST(Application, WindowMessagesBecomeEventsAndAreNeverDropped)
         m.key = iKey;
         return m;
     };
-    app.platform->messages = {message(CWindowMessage::MouseMove, 10, 20),
-                              message(CWindowMessage::ButtonDown, 11, 21, 2),
-                              message(CWindowMessage::KeyDown, 0, 0, 0, 42),
-                              message(CWindowMessage::MouseMove, 12, 22),
-                              message(CWindowMessage::MouseLeave)};
+    app.platform->messages = {
+        message(CWindowMessage::MouseMove, 10, 20), message(CWindowMessage::ButtonDown, 11, 21, 2),
+        message(CWindowMessage::KeyDown, 0, 0, 0, 42), message(CWindowMessage::MouseMove, 12, 22),
+        message(CWindowMessage::MouseLeave)};
     app.platform->PumpMessages(*app.application);
     const std::vector<CInputEvent>& events = app.application->GetPendingEvents();
     std::vector<int> types;
@@ -377,17 +382,26 @@ TEST(Application, PauseAndActivationSequence)
         std::vector<std::string> hooks;
     } steps[] = {
         {"focus lost",
-         [&] {
+         [&]
+         {
              app.platform->foreground = false;
              app.application->SetFrameLimit(2);
              app.application->Run();
              app.application->SetFrameLimit(1);
          },
-         true, true,
+         true,
+         true,
          {"paused", "activated"}},
         {"script pauses while inactive", [&] { app.application->SetPaused(true); }, true, true, {}},
-        {"focus back, script pause stays", [&] { app.platform->foreground = true; app.application->Run(); }, true,
-         false, {"activated"}},
+        {"focus back, script pause stays",
+         [&]
+         {
+             app.platform->foreground = true;
+             app.application->Run();
+         },
+         true,
+         false,
+         {"activated"}},
         {"script resumes", [&] { app.application->SetPaused(false); }, false, false, {"paused"}},
         {"script pauses while active", [&] { app.application->SetPaused(true); }, true, false, {"paused"}},
         {"script resumes again", [&] { app.application->SetPaused(false); }, false, false, {"paused"}},
@@ -430,7 +444,10 @@ TEST(Application, StartUpFocusRunsPauseHooksOnlyAfterOnLoad)
     } cases[] = {
         {"focused from the start", 0, false, {"load"}},
         {"focus arrives before the game starts", 2, false, {"load"}},
-        {"focus arrives after the game started", 3, false, {"load", "paused", "activated", "paused", "activated"}},
+        {"focus arrives after the game started",
+         3,
+         false,
+         {"load", "paused", "activated", "paused", "activated"}},
         {"never focused", 1000, true, {"load", "paused", "activated"}},
     };
     for (const Case& c : cases)

@@ -22,11 +22,11 @@ struct CDemo
         std::filesystem::remove_all(dir / "game/Logos");
     }
 
-    // Plays iFrames frames with the recorded input (none when empty), keeping the last frame as
-    // iShot in the folder when it is named.
+    // Plays iFrames frames of 50 ms each with the recorded input (none when empty), keeping the last
+    // frame as iShot in the folder when it is named.
     CProcessResult Play(int iFrames, const std::string& iInput = "", const std::string& iShot = "")
     {
-        std::vector<std::string> arguments = {"--frames", std::to_string(iFrames)};
+        std::vector<std::string> arguments = {"--frames", std::to_string(iFrames), "--frame-time", "50"};
         if (!iInput.empty())
         {
             std::ofstream(dir / "input.txt") << iInput;
@@ -79,7 +79,8 @@ bool Near(const CColor& iColor, int iR, int iG, int iB, int iTolerance = 24)
 TEST(DemoGame, FirstLocationLooksAsDescribed)
 {
     CDemo demo;
-    CProcessResult result = demo.Play(20, "", "meadow.png");
+    // The sun is up after 1.5 seconds.
+    CProcessResult result = demo.Play(40, "", "meadow.png");
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err.find("Panic"), std::string::npos) << result.err;
 
@@ -123,13 +124,14 @@ TEST(DemoGame, ClicksMoveHideAndRelink)
 {
     CDemo demo;
     // Window pixels: the key lies at (560, 658), the sun at (860, 118), the tree's crown at (700, 438).
+    // The key floats away for 0.8 seconds before it is gone; the sun is up after 1.5.
     const std::string input = "# pick up the key, move the sun twice, hide it in the tree\n"
                               "5 move 541 658\n"
                               "6 click left 541 658\n"
-                              "8 click left 860 118\n"
-                              "10 click left 660 118\n"
-                              "12 click left 700 438\n";
-    CProcessResult result = demo.Play(20, input, "after.png");
+                              "40 click left 860 118\n"
+                              "42 click left 660 118\n"
+                              "44 click left 700 438\n";
+    CProcessResult result = demo.Play(50, input, "after.png");
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err.find("Panic"), std::string::npos) << result.err;
     EXPECT_TRUE(
@@ -174,8 +176,8 @@ TEST(DemoGame, TheMenuGreetsTheTravellerByNameAndHintsFollowTheMouse)
                               "7 keydown Return\n"
                               "7 keyup Return\n"
                               "9 click left 947 663\n"
-                              "11 move 860 118\n";
-    CProcessResult result = demo.Play(16, input, "menu.png");
+                              "36 move 860 118\n";
+    CProcessResult result = demo.Play(41, input, "menu.png");
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err.find("Panic"), std::string::npos) << result.err;
     EXPECT_TRUE(InOrder(result.out,
@@ -242,4 +244,38 @@ TEST(DemoGame, TheHousesDoorLeadsInAndOutAndEscapeWaitsForTheSunset)
     EXPECT_TRUE(Near(sun, 94, 84, 90, 30)) << "no sun: " << sun.r << "," << sun.g << "," << sun.b;
     CColor door = At(*picture, 360, 580);
     EXPECT_TRUE(Near(door, 90, 55, 25, 30)) << "the door: " << door.r << "," << door.g << "," << door.b;
+}
+
+TEST(DemoGame, TheSunRisesTheWandererWalksAndTheKeyFloatsAway)
+{
+    CDemo demo;
+    auto coat = [](const CColor& c) { return Near(c, 40, 60, 140, 30); };
+
+    // Half a second in: the sun is still on its way up, the wanderer near where he set out, and the key,
+    // clicked at the third frame, has risen and half faded.
+    CProcessResult early = demo.Play(11, "2 move 541 658\n3 click left 541 658\n", "early.png");
+    ASSERT_EQ(early.status, 0) << early.err;
+    EXPECT_EQ(early.err.find("Panic"), std::string::npos) << early.err;
+    auto picture = demo.Screenshot("early.png");
+    ASSERT_TRUE(picture);
+    CColor sun = At(*picture, 860, 268);
+    EXPECT_TRUE(Near(sun, 255, 220, 60, 40)) << "the rising sun: " << sun.r << "," << sun.g << "," << sun.b;
+    CColor sky = At(*picture, 860, 118);
+    EXPECT_TRUE(Near(sky, 94, 154, 230, 40)) << "not up yet: " << sky.r << "," << sky.g << "," << sky.b;
+    EXPECT_GT(Count(*picture, 55, 580, 95, 615, coat), 40);
+    CColor key = At(*picture, 541, 632);
+    EXPECT_TRUE(Near(key, 145, 170, 50, 45)) << "the fading key: " << key.r << "," << key.g << "," << key.b;
+    EXPECT_EQ(early.out.find("journal: you pick up the key"), std::string::npos) << "still floating";
+
+    // Six and a half seconds in: the wanderer is on his way back, mirrored; the key is gone.
+    CProcessResult later = demo.Play(130, "2 move 541 658\n3 click left 541 658\n", "later.png");
+    ASSERT_EQ(later.status, 0) << later.err;
+    EXPECT_TRUE(InOrder(later.out, {"journal: you pick up the key", "journal: the sun is up"}));
+    picture = demo.Screenshot("later.png");
+    ASSERT_TRUE(picture);
+    EXPECT_GT(Count(*picture, 190, 580, 225, 615, coat), 40);
+    EXPECT_EQ(Count(*picture, 40, 580, 110, 615, coat), 0);
+    CColor grass = At(*picture, 541, 658);
+    EXPECT_TRUE(Near(grass, 60, 150, 60, 30))
+        << "the key is gone: " << grass.r << "," << grass.g << "," << grass.b;
 }
