@@ -16,8 +16,10 @@
 #include "GameKit.h"
 #include "Persist.h"
 #include "PersistKit.h"
+#include "animation/Animation.h"
 #include "app/Settings.h"
 #include "core/Serializable.h"
+#include "core/XmlAttribute.h"
 #include "game/LocationPack.h"
 #include "render/PictureFixtures.h"
 #include "resources/AtlasWriter.h"
@@ -221,6 +223,55 @@ void PersistSeeds()
     }
 }
 
+// Writes the object tree as a saved level holds it, after the harness's mode byte and the root's kind.
+void WriteObjectSeed(const std::string& iName, CGameObject& iRoot)
+{
+    CMemoryStream stream;
+    uint8_t mode = 0;
+    stream.WriteValue(mode);
+    uint32_t kind = static_cast<uint32_t>(iRoot.GetKind());
+    stream.WriteValue(kind);
+    Expect(SerializeObject(iRoot, stream), iName.c_str());
+    Write("fuzz_object_state", iName, stream);
+}
+
+// A sprite declaring animations of every kind, some of them started and attached (by start_playing, a
+// script's play and resume), with a child running one of its own, saved part-way through.
+void AnimatedObjectSeeds()
+{
+    Fuzz::CTextureKit textures;
+    Fuzz::CAnimationKit animations;
+    const std::string text = std::string("<SPRITE name='actor' position='300;200' size='64;64'>") +
+                             Fuzz::kAnimations +
+                             "<OBJECT name='shadow'><ANIMATIONS><FLOAT_PROPERTY name='spin' property='angle' "
+                             "duration='1' loop='1' start_playing='1'><KEYS><KEY time='0' value='0'/><KEY "
+                             "time='1' value='6.28'/></KEYS></FLOAT_PROPERTY></ANIMATIONS></OBJECT></SPRITE>";
+    pugi::xml_document document;
+    Expect(ParseXml(document, text.data(), text.size()), "animated sprite text");
+    std::unique_ptr<CGameObject> sprite = CreateObjectByName("SPRITE", "");
+    Expect(sprite && sprite->ReadXml(document.document_element()), "animated sprite");
+    if (!sprite)
+        return;
+    WriteObjectSeed("animated_loaded", *sprite);
+
+    CAnimationSet& declared = sprite->GetAnimations();
+    for (const char* name : {"flicker", "fade", "spin"})
+    {
+        CAnimation* animation = declared.FindByName(name);
+        Expect(animation != nullptr, name);
+        if (animation)
+            animation->Play();
+    }
+    if (CAnimation* grow = declared.FindByName("grow"))
+        grow->Resume();
+    Expect(sprite->GetAttachedAnimations().GetCount() >= 6, "attached animations");
+    Fuzz::RunFrames(animations, *sprite, 20);
+    WriteObjectSeed("animated_running", *sprite);
+    // Later, with the hop ended and the walk's second move current.
+    Fuzz::RunFrames(animations, *sprite, 80);
+    WriteObjectSeed("animated_later", *sprite);
+}
+
 void ObjectSeeds()
 {
     // A location with a layer of objects, a GUI desktop with a progress bar, and a lone object.
@@ -257,14 +308,10 @@ void ObjectSeeds()
             Expect(parent->GetChildren().Add(child.release()), "add child");
             parent = added;
         }
-        CMemoryStream stream;
-        uint8_t mode = 0;
-        stream.WriteValue(mode);
-        uint32_t kind = static_cast<uint32_t>(root->GetKind());
-        stream.WriteValue(kind);
-        Expect(SerializeObject(*root, stream), tree.name);
-        Write("fuzz_object_state", tree.name, stream);
+        WriteObjectSeed(tree.name, *root);
     }
+
+    AnimatedObjectSeeds();
 
     CSettings settings;
     settings.xres.SetValue(800);
@@ -389,12 +436,35 @@ void DescriptionSeeds()
         "position='1;2' "
         "angle='30' scale='2;2' size='10;10' visible='1' default_texture='wall'/><OBJECT name='o' "
         "near_than_parent='1' box_boundary='1' click_always='1'><OBJECT name='child' "
-        "hint_text='hi'/></OBJECT>"
-        "</LAYER></LOCATION><SCRIPTS><SCRIPT name='location.lua'/></SCRIPTS></PACK>");
+        "hint_text='hi'/></OBJECT><SPRITE name='actor' position='300;200'>" +
+            std::string(Fuzz::kAnimations) +
+            "</SPRITE></LAYER></LOCATION><SCRIPTS><SCRIPT name='location.lua'/></SCRIPTS></PACK>");
     put("gui", '\3',
         "<PACK><GUI><DESKTOP name='fuzz'><CONTROL name='c' enabled='1'><PROGRESSBAR name='bar' min='0' "
         "max='10' "
         "progress='5' vertical='0'/></CONTROL></DESKTOP></GUI></PACK>");
+
+    // The global animation library: every kind, composites nested in composites with offsets past, into
+    // and between their parts (a looping part holds after its interval), and an empty one.
+    put("library", '\4', std::string("<LIBRARY>") + Fuzz::kAnimations + "</LIBRARY>");
+    put("library_nested", '\4',
+        "<LIBRARY><ANIMATIONS><COMPOSITE name='outer' duration='4' loop='1'><INTERNAL><ANIMATIONS>"
+        "<COMPOSITE name='inner' duration='2'><INTERNAL><ANIMATIONS>"
+        "<COMPOSITE name='core' duration='1'><INTERNAL><ANIMATIONS><FLOAT_PROPERTY name='turn' "
+        "property='angle' duration='1'><KEYS><KEY time='0' value='0'/><KEY time='1' value='90'/></KEYS>"
+        "</FLOAT_PROPERTY></ANIMATIONS><ANIM_OFFSETS><OFFSET animation='turn'/></ANIM_OFFSETS></INTERNAL>"
+        "</COMPOSITE><MOVE name='slide' property='position' duration='0.5' loop='1'><KEYS>"
+        "<KEY time='0' value='0;0'/><KEY time='0.5' value='10;0'/></KEYS></MOVE></ANIMATIONS><ANIM_OFFSETS>"
+        "<OFFSET animation='core' offset='0'/><OFFSET animation='slide' offset='1'/></ANIM_OFFSETS>"
+        "</INTERNAL></COMPOSITE>"
+        "<MOVE name='drop' property='position' duration='1'><KEYS><KEY time='0' value='0;0'/>"
+        "<KEY time='1' value='0;40'/></KEYS></MOVE><MOVE name='rise' property='position' duration='1'><KEYS>"
+        "<KEY time='0' value='0;0'/><KEY time='1' value='0;-40'/></KEYS></MOVE></ANIMATIONS><ANIM_OFFSETS>"
+        "<OFFSET animation='inner' offset='0.5'/><OFFSET animation='drop' offset='0'/>"
+        "<OFFSET animation='rise' offset='2.5'/><OFFSET animation='rise' offset='-1'/>"
+        "<OFFSET animation='missing' offset='1'/></ANIM_OFFSETS></INTERNAL></COMPOSITE>"
+        "</ANIMATIONS></LIBRARY>");
+    put("library_empty", '\4', "<LIBRARY><ANIMATIONS/></LIBRARY>");
 }
 
 } // namespace

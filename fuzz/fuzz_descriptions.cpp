@@ -1,13 +1,21 @@
 // The XML descriptions of a game, as the engine reads them from the assets: the first byte picks the
 // file, the rest is its text. 0: "Application/Application.xml" read by the application at start-up
 // (with its loader screens' GUI packs); 1: a level's "level.xml" (with its locations and GUI packs);
-// 2: a location pack's "location.xml"; 3: a GUI pack's "gui.xml". The other files of the small game
-// stay as they are, so a description that names them reaches them.
+// 2: a location pack's "location.xml"; 3: a GUI pack's "gui.xml"; 4: the global animation library
+// "Animations/Animations.xml", each of its animations then played on a sprite as a script plays one. The
+// other files of the small game stay as they are, so a description that names them reaches them. Loaded
+// levels, locations and sprites run a few frames of game time, so their animations play.
+
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "GameKit.h"
+#include "animation/Animation.h"
 #include "app/Application.h"
 #include "app/ConfigMan.h"
 #include "app/TimeMan.h"
+#include "scene/GameObjectFactory.h"
 #include "support/FakePlatform.h"
 #include "text/LocaleMan.h"
 
@@ -37,7 +45,8 @@ protected:
     {
         return CreateManager(std::make_unique<CConfigMan>(GetApplicationSource())) &&
                CreateManager(std::make_unique<CLocaleMan>()) && CreateManager(std::make_unique<CTimeMan>()) &&
-               CreateManager(std::make_unique<CStore>()) && CreateManager(std::make_unique<CGUIMan>());
+               CreateManager(std::make_unique<CStore>()) &&
+               CreateManager(std::make_unique<CAnimationMan>()) && CreateManager(std::make_unique<CGUIMan>());
     }
 };
 
@@ -56,16 +65,28 @@ void ReadApplication(const std::string& iText)
     }
 }
 
+constexpr int kFrames = 20;
+
+// Frames of the running level: game time moves on, the current location's objects update (their
+// animations advance), finished temporary animations go.
+void PlayFrames(Fuzz::CGameKit& iKit)
+{
+    for (int i = 0; i < kFrames; ++i)
+    {
+        iKit.Animations().Step();
+        iKit.Level().Update();
+        iKit.Animations().Animations().Update();
+        iKit.Level().EndFrame();
+    }
+}
+
 void ReadLevel(const std::string& iText)
 {
     Fuzz::CGameKit::Put("Levels/fuzz/level.xml", iText);
     Fuzz::CGameKit kit;
     kit.GUI().LoadPack("hud");
     if (kit.Level().LoadLevel("Levels/fuzz", ""))
-    {
-        kit.Level().Update();
-        kit.Level().EndFrame();
-    }
+        PlayFrames(kit);
 }
 
 void ReadLocation(const std::string& iText)
@@ -75,8 +96,7 @@ void ReadLocation(const std::string& iText)
     if (kit.Level().LoadLocationPack("fuzz"))
     {
         kit.Level().SetCurrentPack(kit.Level().FindPackByName("fuzz"));
-        kit.Level().Update();
-        kit.Level().EndFrame();
+        PlayFrames(kit);
     }
 }
 
@@ -87,6 +107,30 @@ void ReadGUI(const std::string& iText)
     kit.GUI().LoadPack("fuzz");
 }
 
+void ReadAnimationLibrary(const std::string& iText)
+{
+    // Every other input reads the small game's library: it is put back however this one ends.
+    struct CRestore
+    {
+        ~CRestore() { Fuzz::WriteAnimationLibrary(); }
+    } restore;
+    Fuzz::CGameKit::Put(CAnimationMan::kLibraryPath, iText);
+    Fuzz::CTextureKit textures;
+    // The kit's animation manager reads the library as the game's start-up does.
+    Fuzz::CGameKit kit;
+    std::unique_ptr<CGameObject> sprite = CreateObjectByName("SPRITE", "target");
+    std::vector<std::string> names;
+    for (CAnimation* animation : kit.Animations().Animations().GetLibrary().GetAnimations())
+        names.push_back(animation->GetName());
+    for (const std::string& name : names)
+        kit.Animations().Animations().PlayGlobal(sprite.get(), name);
+    Fuzz::RunFrames(kit.Animations(), *sprite, kFrames);
+    // A sprite playing library animations saves like any other.
+    CMemoryStream state;
+    if (!SerializeObject(*sprite, state))
+        __builtin_trap();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* iData, size_t iSize)
@@ -94,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* iData, size_t iSize)
     if (iSize < 1)
         return 0;
     const std::string text = Fuzz::ToText(iData + 1, iSize - 1);
-    switch (iData[0] % 4)
+    switch (iData[0] % 5)
     {
     case 0:
         ReadApplication(text);
@@ -104,6 +148,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* iData, size_t iSize)
         break;
     case 2:
         ReadLocation(text);
+        break;
+    case 4:
+        ReadAnimationLibrary(text);
         break;
     default:
         ReadGUI(text);

@@ -1,7 +1,9 @@
 // Binary object state: a property set on its own (the settings' layout), and a game object tree as a
-// saved level holds it, each object made by the factory from its recorded kind.
+// saved level holds it, each object made by the factory from its recorded kind, with its declared and
+// attached animations. A tree read back runs a few frames of game time, so restored animations play,
+// before it is written again.
 
-#include "FuzzKit.h"
+#include "GameKit.h"
 #include "app/Settings.h"
 #include "core/Serializable.h"
 #include "scene/DestroyQueue.h"
@@ -29,6 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* iData, size_t iSize)
     }
     CDestroyQueue queue;
     CDestroyQueue::SetInstance(&queue);
+    // Declared before the tree, so the tree goes first: its animations leave the manager as they go.
+    Fuzz::CTextureKit textures;
+    Fuzz::CAnimationKit animations;
     uint32_t kind;
     if (stream->ReadValue(kind) && kind <= static_cast<uint32_t>(INT32_MAX))
         if (std::unique_ptr<CGameObject> root = CreateObjectByKind(static_cast<int32_t>(kind), ""))
@@ -39,6 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* iData, size_t iSize)
                 root->UpdateWorldTransform();
                 root->GetPath();
                 root->HitTest({1.0f, 1.0f});
+                // Two thirds of a second of play: the shortest animations end within it, looping ones wrap.
+                Fuzz::RunFrames(animations, *root, 40);
                 // The tree must write back as it was read.
                 CMemoryStream again;
                 if (!SerializeObject(*root, again))
