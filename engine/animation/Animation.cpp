@@ -167,12 +167,16 @@ void CAnimation::Advance()
         return;
     }
     float progress = mStartProgress + (now - mStartTime);
+    // What the progress setter and its change callback do, without the calls through them: this runs
+    // for every animation every frame.
     if (IsLooping())
     {
-        mProgress.SetValue(std::fmod(progress, duration));
+        StoreClampedProgress(std::fmod(progress, duration));
+        OnProgressChanged();
         return;
     }
-    mProgress.SetValue(progress);
+    StoreClampedProgress(progress);
+    OnProgressChanged();
     if (progress >= duration)
         Finish();
 }
