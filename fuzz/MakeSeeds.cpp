@@ -1,6 +1,6 @@
 // Writes the seed corpus of every harness: small valid inputs made with the engine's own writers (archive,
-// atlas, Lua state persistence, object and level state) and sample texts, one folder per harness.
-// Usage: MakeSeeds OUT_DIR (writes OUT_DIR/<harness>/<seed>).
+// atlas, Lua state persistence, object and level state, sound files) and sample texts, one folder per
+// harness. Usage: MakeSeeds OUT_DIR (writes OUT_DIR/<harness>/<seed>).
 
 #include <lua.hpp>
 
@@ -26,6 +26,7 @@
 #include "resources/PictureLoader.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectFactory.h"
+#include "sound/SoundDataKit.h"
 #include "storage/ZipWriter.h"
 #include "text/FontWriter.h"
 #include "text/FreeTypeMan.h"
@@ -467,6 +468,22 @@ void DescriptionSeeds()
     put("library_empty", '\4', "<LIBRARY><ANIMATIONS/></LIBRARY>");
 }
 
+void SoundSeeds()
+{
+    using namespace Engine::Test;
+    Write("fuzz_sound", "wav-8bit-mono", PcmWav(1, 11025, 8, PcmPattern(64)));
+    Write("fuzz_sound", "wav-16bit-stereo-list",
+          WavFile(WavChunk("fmt ", WavFormat(1, 2, 22050, 16, std::string(2, '\0'))) +
+                  WavChunk("LIST", "INFOISFTabc") + WavChunk("data", PcmPattern(256))));
+    Write("fuzz_sound", "wav-data-first",
+          WavFile(WavChunk("data", PcmPattern(33)) + WavChunk("fmt ", WavFormat(1, 1, 8000, 16))));
+    const std::string mono = OggTone(1, 8000, 3000, 0.0f, true);
+    const std::string stereo = OggTone(2, 11025, 2000);
+    Expect(!mono.empty() && !stereo.empty(), "Ogg Vorbis encoding");
+    Write("fuzz_sound", "ogg-mono-small-pages", mono);
+    Write("fuzz_sound", "ogg-stereo", stereo);
+}
+
 } // namespace
 
 int main(int iArgc, char** iArgv)
@@ -486,5 +503,6 @@ int main(int iArgc, char** iArgv)
     LevelSeeds();
     TextSeeds();
     DescriptionSeeds();
+    SoundSeeds();
     return gFailures == 0 ? 0 : 1;
 }

@@ -26,6 +26,7 @@
 #include "scene/DestroyQueue.h"
 #include "scene/GameObject.h"
 #include "script/LuaMan.h"
+#include "sound/SoundMan.h"
 #include "storage/FileSystemSource.h"
 #include "storage/Store.h"
 #include "text/FreeTypeMan.h"
@@ -84,6 +85,7 @@ bool CApplication::CreateManagers()
            CreateManager(std::make_unique<CFreeTypeMan>(), "FreeType") &&
            CreateManager(std::make_unique<CResourceMan>(), "resources") &&
            CreateManager(std::make_unique<CAnimationMan>(), "animations") &&
+           CreateManager(std::make_unique<CSoundMan>(), "sound") &&
            CreateManager(std::make_unique<CTextMan>(), "texts") &&
            CreateManager(std::make_unique<CLuaMan>(), "Lua") &&
            CreateManager(std::make_unique<CGUIMan>(), "GUI") &&
@@ -394,6 +396,8 @@ void CApplication::OnForegroundChanged(bool iForeground)
     UpdateActualPause();
     if (CTimeMan* time = CTimeMan::Instance())
         time->SetInactive(!mActive);
+    if (CSoundMan* sounds = CSoundMan::Instance())
+        sounds->SetSuspended(!mActive);
     if (mCurrentTask)
         mCurrentTask->OnActivationChanged();
 }

@@ -14,6 +14,7 @@
 #include "scene/DestroyQueue.h"
 #include "scene/GameObjectCollectVisitor.h"
 #include "script/LuaMan.h"
+#include "sound/SoundMan.h"
 
 namespace Engine
 {
@@ -167,7 +168,9 @@ bool CMainApplicationTask::Frame(const std::vector<CInputEvent>& iEvents)
             lua->Update();
     }
 
-    // Paused or not: script-started animations that ended are let go.
+    // Paused or not: sounds go on and end on time; script-started animations that ended are let go.
+    if (CSoundMan* sounds = CSoundMan::Instance())
+        sounds->Update();
     if (CAnimationMan* animations = CAnimationMan::Instance())
         animations->Update();
 

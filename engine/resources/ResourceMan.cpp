@@ -9,6 +9,7 @@
 #include "core/XmlAttribute.h"
 #include "resources/AtlasRegistry.h"
 #include "resources/TextureRegistry.h"
+#include "sound/SoundDataRegistry.h"
 #include "storage/Source.h"
 #include "storage/Store.h"
 #include "text/FontRegistry.h"
@@ -42,6 +43,7 @@ CResourceMan::RegistryFactories CResourceMan::GetStandardRegistries()
     factories[AtlasRegistry] = [] { return std::make_unique<CAtlasRegistry>(); };
     factories[TextureRegistry] = [] { return std::make_unique<CTextureRegistry>(); };
     factories[FontRegistry] = [] { return std::make_unique<CFontRegistry>(); };
+    factories[SoundDataRegistry] = [] { return std::make_unique<CSoundDataRegistry>(); };
     return factories;
 }
 

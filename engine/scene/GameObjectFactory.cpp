@@ -14,6 +14,7 @@
 #include "scene/Layer.h"
 #include "scene/Location.h"
 #include "scene/Sprite.h"
+#include "sound/SoundObject.h"
 
 namespace Engine
 {
@@ -50,7 +51,7 @@ const std::vector<CObjectKind>& GetObjectKinds()
         {6, "POLYLINE", 0x80, true, true, nullptr},
         {7, "TEXTURED_POLYLINE", 0x100, true, true, nullptr},
         {8, "BEZIER_SPLINE_OBJECT", 0x200, true, true, nullptr},
-        {9, "SOUNDOBJECT", 0x400, true, true, nullptr},
+        {9, "SOUNDOBJECT", 0x400, true, true, &Make<CSoundObject>},
         {10, "PARTICLE_SYSTEM", 0x800, true, true, nullptr},
         {11, "CONTROL", 0x1000, true, true, &Make<CGUIControl>},
         {12, "IMAGE", 0x2000, true, true, &Make<CGUIImage>},

@@ -20,6 +20,7 @@
 #include "script/LocationLib.h"
 #include "script/ObjectLib.h"
 #include "script/QuoteLuaString.h"
+#include "script/SoundLib.h"
 #include "script/SpriteLib.h"
 #include "script/SystemLib.h"
 #include "script/TextControlLib.h"
@@ -73,7 +74,7 @@ const CLuaMan::CLibrary kLibraries[] = {
     {"location", CLocationLib::GetFunctions()},
     {"guiPack", CGUIPackLib::GetFunctions()},
     {"animation", CAnimationLib::GetFunctions()},
-    {"sound", kNoFunctions},
+    {"sound", CSoundLib::GetFunctions()},
     {"system", CSystemLib::GetFunctions()},
     {"game", kNoFunctions},
     {"profile", kNoFunctions},

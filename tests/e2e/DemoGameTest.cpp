@@ -24,7 +24,8 @@ struct CDemo
 
     // Plays iFrames frames of 50 ms each with the recorded input (none when empty), keeping the last
     // frame as iShot in the folder when it is named.
-    CProcessResult Play(int iFrames, const std::string& iInput = "", const std::string& iShot = "")
+    CProcessResult Play(int iFrames, const std::string& iInput = "", const std::string& iShot = "",
+                        const std::vector<std::string>& iEnvironment = {})
     {
         std::vector<std::string> arguments = {"--frames", std::to_string(iFrames), "--frame-time", "50"};
         if (!iInput.empty())
@@ -34,7 +35,7 @@ struct CDemo
         }
         if (!iShot.empty())
             arguments.insert(arguments.end(), {"--screenshot", dir / iShot});
-        return Engine::Test::RunGame(dir, arguments);
+        return Engine::Test::RunGame(dir, arguments, iEnvironment);
     }
 
     std::unique_ptr<Engine::CBitmap> Screenshot(const std::string& iShot)
@@ -278,4 +279,43 @@ TEST(DemoGame, TheSunRisesTheWandererWalksAndTheKeyFloatsAway)
     CColor grass = At(*picture, 541, 658);
     EXPECT_TRUE(Near(grass, 60, 150, 60, 30))
         << "the key is gone: " << grass.r << "," << grass.g << "," << grass.b;
+}
+
+namespace
+{
+// The first channel of a 16-bit PCM WAV file, as the audio library's wave writer leaves it.
+std::vector<int16_t> ReadMix(const std::string& iPath)
+{
+    std::ifstream file(iPath, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<int16_t> samples;
+    size_t data = bytes.find("data");
+    size_t format = bytes.find("fmt ");
+    if (data == std::string::npos || format == std::string::npos || format + 24 > bytes.size())
+        return samples;
+    const size_t channels = std::max<size_t>(1, uint8_t(bytes[format + 10]));
+    for (size_t at = data + 8; at + 2 * channels <= bytes.size(); at += 2 * channels)
+        samples.push_back(int16_t(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8));
+    return samples;
+}
+} // namespace
+
+TEST(DemoGame, TheVillagesTuneIsInTheMix)
+{
+    CDemo demo;
+    const std::string mix = demo.dir / "mix.wav";
+    std::ofstream(demo.dir / "alsoft.conf") << "[general]\ndrivers=wave\nchannels=mono\nsample-type=int16\n"
+                                               "frequency=22050\n[wave]\nfile="
+                                            << mix << "\n";
+    // Three seconds of game: the tune fades in over the first two.
+    CProcessResult result =
+        demo.Play(60, "", "", {"ALSOFT_CONF=" + (demo.dir / "alsoft.conf"), "ALSOFT_DRIVERS=wave"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("journal: the music begins"), std::string::npos) << result.out;
+    std::vector<int16_t> samples = ReadMix(mix);
+    ASSERT_GT(samples.size(), 22050u / 2) << "the wave writer wrote the mix";
+    int peak = 0;
+    for (size_t i = samples.size() / 2; i < samples.size(); ++i)
+        peak = std::max(peak, std::abs(int(samples[i])));
+    EXPECT_GT(peak, 2000) << "the tune sounds in the second half of the run";
 }

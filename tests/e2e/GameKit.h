@@ -65,13 +65,19 @@ inline std::unique_ptr<CBitmap> ReadPng(const std::string& iPath)
 }
 
 // Runs the executable headless on the game in the folder's "game" (config.xml, Assets/), with the
-// runtime and data folders inside the folder too.
-inline CProcessResult RunGame(const CTempDir& iDir, const std::vector<std::string>& iArguments)
+// runtime and data folders inside the folder too. Sound goes to the audio library's null output unless
+// the extra environment chooses another (ALSOFT_DRIVERS, ALSOFT_CONF).
+inline CProcessResult RunGame(const CTempDir& iDir, const std::vector<std::string>& iArguments,
+                              const std::vector<std::string>& iEnvironment = {})
 {
     std::vector<std::string> arguments = {"--headless", "--root", iDir / "game"};
     arguments.insert(arguments.end(), iArguments.begin(), iArguments.end());
-    return CProcess::Run(arguments, {"XDG_RUNTIME_DIR=" + iDir.Path(), "XDG_DATA_HOME=" + (iDir / "data"),
-                                     "SDL_VIDEODRIVER=offscreen"});
+    std::vector<std::string> environment = {"XDG_RUNTIME_DIR=" + iDir.Path(),
+                                            "XDG_DATA_HOME=" + (iDir / "data"), "SDL_VIDEODRIVER=offscreen"};
+    if (iEnvironment.empty())
+        environment.push_back("ALSOFT_DRIVERS=null");
+    environment.insert(environment.end(), iEnvironment.begin(), iEnvironment.end());
+    return CProcess::Run(arguments, environment);
 }
 
 } // namespace Engine::Test

@@ -26,6 +26,7 @@ end
 function menu.toggleMusic(id)
     local on = not checkBox.getChecked(id)
     checkBox.setChecked(id, on)
+    sound.setMusicVolume(on and 1 or 0)
     note(on and 'the music plays' or 'the music stops')
 end
 
