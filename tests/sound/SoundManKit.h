@@ -67,8 +67,9 @@ protected:
     void SetUp() override
     {
         // One second of 8 kHz mono 8-bit sound per byte count below.
-        mDir.Write("game/Assets/sounds.xml", "<SOUNDS><SOUND ID=\"three\" path=\"three.wav\"/>"
-                                             "<SOUND ID=\"one\" path=\"one.wav\"/></SOUNDS>");
+        std::string entries = "<SOUND ID=\"three\" path=\"three.wav\"/><SOUND ID=\"one\" path=\"one.wav\"/>";
+        AddAssets(entries);
+        mDir.Write("game/Assets/sounds.xml", "<SOUNDS>" + entries + "</SOUNDS>");
         mDir.Write("game/Assets/three.wav", PcmWav(1, 8000, 8, PcmPattern(24000)));
         mDir.Write("game/Assets/one.wav", PcmWav(1, 8000, 8, PcmPattern(8000)));
         std::filesystem::create_directories(mDir / "documents");
@@ -81,13 +82,22 @@ protected:
         mResources = std::make_unique<CResourceMan>();
         CResourceMan::SetInstance(mResources.get());
         ASSERT_TRUE(mResources->Init());
-        auto device = std::make_unique<CRecordingDevice>();
-        mDevice = device.get();
-        ASSERT_TRUE(mDevice->Init());
+        std::unique_ptr<CSoundDevice> device = MakeDevice();
+        ASSERT_TRUE(device && device->Init());
         mSounds = std::make_unique<CSoundMan>(std::move(device));
         CSoundMan::SetInstance(mSounds.get());
         ASSERT_TRUE(mSounds->Init());
     }
+    // The recording device unless a test wants another.
+    virtual std::unique_ptr<CSoundDevice> MakeDevice()
+    {
+        auto device = std::make_unique<CRecordingDevice>();
+        mDevice = device.get();
+        return device;
+    }
+    // More assets before the store opens: name → file bytes (written under game/Assets/).
+    virtual void AddAssets(std::string&) {}
+
     void TearDown() override
     {
         mSounds.reset();
