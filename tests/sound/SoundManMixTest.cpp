@@ -26,6 +26,9 @@ protected:
         std::vector<uint8_t> tone = ToneWav(3.0, [](double) { return kLevel; });
         mDir.Write("game/Assets/tone.wav", std::string(tone.begin(), tone.end()));
         ioEntries += "<SOUND ID=\"tone\" path=\"tone.wav\"/>";
+        // Streamed: one second of Ogg Vorbis is more than one buffer of decoded sound.
+        mDir.Write("game/Assets/loop.ogg", OggTone(1, kMixRate, kMixRate));
+        ioEntries += "<SOUND ID=\"loop\" path=\"loop.ogg\"/>";
     }
     // Frames of about 20 ms for iSeconds of real time, the sound clock moved on by the time that really
     // passed, as the engine's clock would, however busy the machine is.
@@ -45,10 +48,10 @@ protected:
             Frame(whole);
         }
     }
-    CSound* PlayTone(int32_t iChannel)
+    CSound* PlayTone(int32_t iChannel, const char* iData = "tone")
     {
         CSound* sound = mSounds->CreateSound();
-        sound->mData.SetValue("tone");
+        sound->mData.SetValue(iData);
         EXPECT_TRUE(mSounds->AddTemporarySound(sound));
         mSounds->Play(sound, iChannel);
         return sound;
@@ -113,6 +116,24 @@ TEST_F(SoundManMixTest, NothingSoundsWhileSuspended)
     EXPECT_GT(gap, 350);
     EXPECT_LT(gap, 800);
     EXPECT_NEAR(mix.LevelAt(mix.End(1000), -0.2), kLevel, kLevel * 0.1) << "it sounds again afterwards";
+}
+
+TEST_F(SoundManMixTest, ALoopedOggKeepsPlayingPastItsLength)
+{
+    CSound* sound = mSounds->CreateSound();
+    sound->mData.SetValue("loop");
+    sound->mLoop.SetValue(true);
+    ASSERT_FLOAT_EQ(sound->GetDuration(), 1.0f);
+    ASSERT_TRUE(mSounds->AddLoadedSound(sound));
+    mSounds->Play(sound, 1);
+    Run(2.6);
+    EXPECT_TRUE(sound->IsPlaying());
+    SMix mix = Close();
+    size_t onset = mix.Onset(1000);
+    size_t end = mix.End(1000);
+    ASSERT_LT(onset, end);
+    EXPECT_GT(double(end - onset) / kMixRate, 2.3) << "more than twice its length";
+    EXPECT_LT(mix.LongestGapMs(onset, end, 500), 30) << "no break where it wraps";
 }
 
 } // namespace
