@@ -68,10 +68,11 @@ protected:
 TEST_F(SoundManMixTest, AFadeOutHalvesTheLevelAtItsMiddle)
 {
     CSound* sound = PlayTone(1);
+    const int32_t id = sound->GetId();
     Run(0.4);
     mSounds->FadeOut(sound, 1.0f);
     Run(1.2);
-    EXPECT_FALSE(sound->IsPlaying() && mSounds->FindById(sound->GetId()));
+    EXPECT_EQ(mSounds->FindById(id), nullptr) << "stopped by its fade and gone";
     SMix mix = Close();
     size_t onset = mix.Onset(1000);
     ASSERT_LT(onset, mix.samples.size());

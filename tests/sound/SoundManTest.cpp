@@ -105,9 +105,10 @@ TEST_F(SoundManTest, AChannelSlotRemembersTheLatestStartOnly)
 {
     CSound* first = PlaySound("three", 3);
     CSound* second = PlaySound("one", 3);
+    const int32_t secondId = second->GetId();
     EXPECT_EQ(mSounds->GetPlayingSound(3), second);
     Frame(1.5);
-    EXPECT_FALSE(second->IsPlaying());
+    EXPECT_EQ(mSounds->FindById(secondId), nullptr) << "it ended and, played by name, went";
     EXPECT_TRUE(first->IsPlaying());
     EXPECT_EQ(mSounds->GetPlayingSound(3), nullptr);
 }
