@@ -173,16 +173,16 @@ void CAnimationMan::OnObjectRemoved(CRegistry&, CRegistryObject& iObject)
     static_cast<CAnimation&>(iObject).SetManager(nullptr);
 }
 
-void CAnimationMan::OnObjectsAdded(CRegistry&, const std::vector<CRegistryEntry>& iEntries)
+void CAnimationMan::OnObjectsAdded(CRegistry& iRegistry, const std::vector<CRegistryEntry>& iEntries)
 {
     for (const CRegistryEntry& entry : iEntries)
-        static_cast<CAnimation*>(entry.object)->SetManager(this);
+        OnObjectAdded(iRegistry, *entry.object);
 }
 
-void CAnimationMan::OnObjectsRemoved(CRegistry&, const std::vector<CRegistryEntry>& iEntries)
+void CAnimationMan::OnObjectsRemoved(CRegistry& iRegistry, const std::vector<CRegistryEntry>& iEntries)
 {
     for (const CRegistryEntry& entry : iEntries)
-        static_cast<CAnimation*>(entry.object)->SetManager(nullptr);
+        OnObjectRemoved(iRegistry, *entry.object);
 }
 
 bool CAnimationMan::Serialize(CStream& iStream)

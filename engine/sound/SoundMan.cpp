@@ -453,20 +453,16 @@ void CSoundMan::OnObjectRemoved(CRegistry&, CRegistryObject& iObject)
     Forget(&sound);
 }
 
-void CSoundMan::OnObjectsAdded(CRegistry&, const std::vector<CRegistryEntry>& iEntries)
+void CSoundMan::OnObjectsAdded(CRegistry& iRegistry, const std::vector<CRegistryEntry>& iEntries)
 {
     for (const CRegistryEntry& entry : iEntries)
-        static_cast<CSound*>(entry.object)->SetListener(this);
+        OnObjectAdded(iRegistry, *entry.object);
 }
 
-void CSoundMan::OnObjectsRemoved(CRegistry&, const std::vector<CRegistryEntry>& iEntries)
+void CSoundMan::OnObjectsRemoved(CRegistry& iRegistry, const std::vector<CRegistryEntry>& iEntries)
 {
     for (const CRegistryEntry& entry : iEntries)
-    {
-        auto* sound = static_cast<CSound*>(entry.object);
-        sound->SetListener(nullptr);
-        Forget(sound);
-    }
+        OnObjectRemoved(iRegistry, *entry.object);
 }
 
 } // namespace Engine
