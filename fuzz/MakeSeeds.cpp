@@ -16,11 +16,13 @@
 #include "GameKit.h"
 #include "Persist.h"
 #include "PersistKit.h"
+#include "SavedStateKit.h"
 #include "animation/Animation.h"
 #include "app/Settings.h"
 #include "core/Serializable.h"
 #include "core/XmlAttribute.h"
 #include "game/LocationPack.h"
+#include "game/ProfileMan.h"
 #include "render/PictureFixtures.h"
 #include "resources/AtlasWriter.h"
 #include "resources/PictureLoader.h"
@@ -484,6 +486,49 @@ void SoundSeeds()
     Write("fuzz_sound", "ogg-stereo", stereo);
 }
 
+// The profile files as the manager writes them, behind the byte that picks the harness's mode: 0 the list,
+// 1 the values, 2 the list loaded by a manager whose folder holds prof_0 and prof_1.
+void ProfileSeeds()
+{
+    auto put = [](const char* iName, char iMode, std::unique_ptr<CMemoryStream> iStream)
+    {
+        Expect(iStream != nullptr, iName);
+        if (iStream)
+            Write("fuzz_profiles", iName,
+                  std::string(1, iMode) +
+                      std::string(reinterpret_cast<const char*>(iStream->GetData()), iStream->GetSize()));
+    };
+    const std::vector<CProfileMan::CEntry> two{{u"prof_0", u"Anna"}, {u"prof_1", u"Zo\u00eb \U0001F600"}};
+    put("list", '\0', CProfileMan::WriteProfileList(two, u"Anna"));
+    put("list-empty", '\0', CProfileMan::WriteProfileList({}, u""));
+    put("loaded", '\2', CProfileMan::WriteProfileList(two, u"Zo\u00eb \U0001F600"));
+    put("loaded-strangers", '\2',
+        CProfileMan::WriteProfileList({{u"keep", u"Keep"},
+                                       {u"prof_1", u"Anna"},
+                                       {u"prof_0", u"Anna"},
+                                       {u"../personal", u"Up"},
+                                       {u"prof_7", u"Gone"}},
+                                      u"Gone"));
+    CProfileValues values;
+    put("values-empty", '\1', values.Write());
+    values.Set("level", "3");
+    values.Set("inventory", "key;lamp;coin");
+    values.Set("", std::string("bin\0ary", 7));
+    put("values", '\1', values.Write());
+}
+
+// A running game's saved state, behind the byte that picks the harness's mode: odd, the blocks after the
+// script state; even, the whole file.
+void SavedStateSeeds()
+{
+    Fuzz::CSavedStateKit kit;
+    Expect(kit.IsReady(), "saved-state game");
+    if (!kit.IsReady())
+        return;
+    Write("fuzz_saved_state", "blocks", std::string(1, '\1') + kit.Blocks());
+    Write("fuzz_saved_state", "file", std::string(1, '\0') + kit.File(kit.Blocks()));
+}
+
 } // namespace
 
 int main(int iArgc, char** iArgv)
@@ -504,5 +549,7 @@ int main(int iArgc, char** iArgv)
     TextSeeds();
     DescriptionSeeds();
     SoundSeeds();
+    ProfileSeeds();
+    SavedStateSeeds();
     return gFailures == 0 ? 0 : 1;
 }

@@ -15,6 +15,8 @@
 #include "game/LevelMan.h"
 #include "game/LoaderScreen.h"
 #include "game/Pack.h"
+#include "game/ProfileMan.h"
+#include "game/SaveMan.h"
 #include "gui/GUIMan.h"
 #include "gui/GUIProgressBar.h"
 #include "input/Input.h"
@@ -80,6 +82,7 @@ bool CApplication::CreateManagers()
                "time") &&
            CreateManager(std::make_unique<CStore>(), "store") &&
            CreateManager(std::make_unique<CPictureLoader>(), "picture loader") &&
+           CreateManager(std::make_unique<CProfileMan>(), "profiles") &&
            CreateManager(std::make_unique<CRenderer>(), "renderer: window and GL context") &&
            CreateManager(std::make_unique<CInput>(), "input") &&
            CreateManager(std::make_unique<CFreeTypeMan>(), "FreeType") &&
@@ -91,6 +94,7 @@ bool CApplication::CreateManagers()
            CreateManager(std::make_unique<CGUIMan>(), "GUI") &&
            CreateManager(std::make_unique<CLevelMan>(), "levels") &&
            CreateManager(std::make_unique<CGameMan>(), "game") &&
+           CreateManager(std::make_unique<CSaveMan>(), "saved states") &&
            CreateManager(std::make_unique<CBackgroundTaskMan>(), "loading thread");
 }
 

@@ -20,13 +20,26 @@ public:
 
     // The player's settings: the current profile's "settings.xml" when it has one, else the defaults.
     CSettings GetCurrentSettings() const;
+
+    // What the settings functions of scripts do. Each that needs a current profile answers false
+    // without one, and does nothing then.
+    // Captures the running settings into the current profile's "settings.xml".
+    bool SaveProfileSettings() const;
+    // Applies the current profile's "settings.xml", or the defaults when it has none.
+    bool LoadProfileSettings() const;
+    // Applies the defaults; the profile's file stays. Needs no profile.
+    bool ResetSettings() const;
+    // Whether the current profile has a "settings.xml".
+    bool ProfileSettingsExist(bool& oExists) const;
+
     const CSettings& GetDefaultSettings() const { return mDefaultSettings; }
     const CPropertySet& GetProperties() const { return mProperties; }
 
     CSimpleProperty<std::u16string> title{"title", u"", u""};
     CSimpleProperty<std::string> titleId{"title_id", "", ""};
     CSimpleProperty<std::u16string> assetsPath{"assets_path", u"", u""};
-    CSimpleProperty<std::u16string> personalFolderName{"personal_folder_name", u"Larkspindle", u"Larkspindle"};
+    CSimpleProperty<std::u16string> personalFolderName{"personal_folder_name", u"Larkspindle",
+                                                       u"Larkspindle"};
     CSimpleProperty<std::string> locale{"locale", "", ""};
     CSimpleProperty<std::string> startGUI{"start_GUI", "", ""};
     CSimpleProperty<std::string> startLocation{"start_location", "", ""};

@@ -2,11 +2,13 @@
 
 #include "animation/AnimationMan.h"
 #include "app/Application.h"
+#include "app/ConfigMan.h"
 #include "app/TimeMan.h"
 #include "core/Panic.h"
 #include "game/GameMan.h"
 #include "game/LevelMan.h"
 #include "game/LocationPack.h"
+#include "game/SaveMan.h"
 #include "gui/GUIMan.h"
 #include "render/Renderer.h"
 #include "resources/BackgroundTaskMan.h"
@@ -114,10 +116,11 @@ void CMainApplicationTask::Dispatch(const CInputEvent& iEvent)
         game->OnChar(iEvent.character);
         break;
     case CInputEvent::Maximise:
-        // The whole screen at the resolution the game asked for. The settings that would keep the choice
-        // belong to a profile, and there are no profiles yet.
+        // The whole screen at the resolution the game asked for, kept in the player's settings.
         if (CRenderer* renderer = CRenderer::Instance())
             renderer->ChangeVideoMode(renderer->GetRequestedSize(), true);
+        if (CConfigMan* config = CConfigMan::Instance())
+            config->SaveProfileSettings();
         break;
     case CInputEvent::Text:
         // Through the same filter and limit as typed characters.
@@ -173,6 +176,9 @@ bool CMainApplicationTask::Frame(const std::vector<CInputEvent>& iEvents)
         sounds->Update();
     if (CAnimationMan* animations = CAnimationMan::Instance())
         animations->Update();
+    // A save or load asked for during the frame, after its handlers, updates and commands.
+    if (CSaveMan* saves = CSaveMan::Instance())
+        saves->Update();
 
     if (renderer && renderer->IsDeviceReady())
     {

@@ -3,6 +3,8 @@
 #include <sstream>
 
 #include "core/XmlAttribute.h"
+#include "render/Renderer.h"
+#include "sound/SoundMan.h"
 
 namespace Engine
 {
@@ -61,6 +63,33 @@ std::unique_ptr<CMemoryStream> CSettings::WriteSettingsStream() const
     auto stream = std::make_unique<CMemoryStream>(1024);
     stream->Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
     return stream;
+}
+
+void CSettings::CaptureSettings()
+{
+    // The system cursor has no manager yet: its value stays.
+    if (CRenderer* renderer = CRenderer::Instance())
+    {
+        xres.SetValue(renderer->GetVideoSize().width);
+        yres.SetValue(renderer->GetVideoSize().height);
+        fullscreen.SetValue(renderer->IsFullscreen());
+    }
+    if (CSoundMan* sounds = CSoundMan::Instance())
+    {
+        soundVolume.SetValue(sounds->GetSoundVolume());
+        musicVolume.SetValue(sounds->GetMusicVolume());
+    }
+}
+
+void CSettings::ApplySettings() const
+{
+    if (CRenderer* renderer = CRenderer::Instance())
+        renderer->ChangeVideoMode({xres.GetValue(), yres.GetValue()}, fullscreen.GetValue());
+    if (CSoundMan* sounds = CSoundMan::Instance())
+    {
+        sounds->SetSoundVolume(soundVolume.GetValue());
+        sounds->SetMusicVolume(musicVolume.GetValue());
+    }
 }
 
 } // namespace Engine

@@ -22,6 +22,12 @@ public:
     // A "SETTINGS" element with the values that differ from their defaults.
     std::unique_ptr<CMemoryStream> WriteSettingsStream() const;
 
+    // Takes the values from the running renderer and sound manager; a manager that is not there leaves
+    // its values as they are.
+    void CaptureSettings();
+    // Puts the values into the running renderer and sound manager, where they exist.
+    void ApplySettings() const;
+
     CSimpleProperty<bool> fullscreen{"fullscreen", true, true};
     CSimpleProperty<int32_t> xres{"xres", 1024, 1024};
     CSimpleProperty<int32_t> yres{"yres", 768, 768};

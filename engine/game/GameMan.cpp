@@ -95,4 +95,15 @@ bool CGameMan::OnChar(char16_t iCharacter)
     return Offer([iCharacter](IInputHandler& iHandler) { return iHandler.OnChar(iCharacter); });
 }
 
+bool CGameMan::Serialize(CStream& iStream)
+{
+    return iStream.WriteValue(uint8_t(1));
+}
+
+bool CGameMan::Deserialize(CStream& iStream)
+{
+    uint8_t marker;
+    return iStream.ReadValue(marker);
+}
+
 } // namespace Engine

@@ -1,17 +1,19 @@
 #pragma once
 // The one input handler of the running game: it offers every event to the GUI manager first and to the
-// level manager second, so controls take input before the objects of the location, and it answers the
-// Shift+M and Shift+H debugging chords with the application's hooks.
+// level manager second, so controls take input before the objects of the location, it answers the
+// Shift+M and Shift+H debugging chords with the application's hooks, and it writes its own record of a
+// saved state.
 
 #include <vector>
 
+#include "core/Serializable.h"
 #include "core/Singleton.h"
 #include "input/InputHandler.h"
 
 namespace Engine
 {
 
-class CGameMan : public CSingletonOf<CGameMan>, public IInputHandler
+class CGameMan : public CSingletonOf<CGameMan>, public IInputHandler, public ISerializable
 {
 public:
     // The chain is the GUI manager's handler, then the level manager's (those that exist).
@@ -31,6 +33,11 @@ public:
     bool OnKeyDown(int32_t iKey) override;
     bool OnKeyUp(int32_t iKey) override;
     bool OnChar(char16_t iCharacter) override;
+
+    // One byte, 1. The saved state's version says what follows it once there is more to keep.
+    bool Serialize(CStream& iStream) override;
+    // Reads the byte; its value means nothing yet.
+    bool Deserialize(CStream& iStream) override;
 
     const std::vector<IInputHandler*>& GetHandlers() const { return mHandlers; }
 

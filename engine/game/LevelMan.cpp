@@ -4,6 +4,7 @@
 #include <cstring>
 #include <pugixml.hpp>
 
+#include "core/LoaderListener.h"
 #include "core/Panic.h"
 #include "core/XmlAttribute.h"
 #include "game/GUIPack.h"
@@ -584,6 +585,8 @@ bool CLevelMan::Deserialize(CStream& iStream)
             mObjectRegistry.AddWithId(object);
         pack->SetListener(this);
         mLocationPacks.push_back(std::move(pack));
+        if (mLoaderListener)
+            mLoaderListener->OnLoadProgress();
     }
     int32_t current;
     std::string loaderScreen;
@@ -616,6 +619,29 @@ bool CLevelMan::Deserialize(CStream& iStream)
         return false;
     // A state saved with a transition or a post effect cannot be restored by this engine.
     return !transition && !postEffect;
+}
+
+void CLevelMan::RunSaveStateHandlers()
+{
+    RunStateHandlers(true);
+}
+
+void CLevelMan::RunLoadStateHandlers()
+{
+    RunStateHandlers(false);
+}
+
+void CLevelMan::RunStateHandlers(bool iSave)
+{
+    // Collected first: a handler may delete objects or packs, which then only miss their turn.
+    std::vector<CGameObject*> objects;
+    for (CRegistryObject* pack : mPackRegistry.GetObjects())
+        for (CGameObject* object : CollectTree(static_cast<CPack*>(pack)->GetRoot()))
+            objects.push_back(object);
+    for (CGameObject* object : objects)
+        if (mObjectRegistry.FindByObject(object))
+            object->RunStateHandler(iSave);
+    Execute(iSave ? mOnSavingState : mOnLoadState);
 }
 
 } // namespace Engine

@@ -25,6 +25,7 @@ namespace Engine
 class CGameObject;
 class CGUIPack;
 class CLoaderScreen;
+class ILoaderListener;
 class CLocaleMan;
 class CLocationPack;
 class CPack;
@@ -87,6 +88,9 @@ public:
     bool Serialize(CStream& iStream) override;
     // Replaces the level by the saved one; false at the first item that cannot be read.
     bool Deserialize(CStream& iStream) override;
+    // Told once per location pack Deserialize restores; null for none.
+    void SetLoaderListener(ILoaderListener* iListener) { mLoaderListener = iListener; }
+    ILoaderListener* GetLoaderListener() const { return mLoaderListener; }
 
     void OnPackDestroyed(CPack* iPack) override;
     void OnObjectAdded(CRegistry&, CRegistryObject&) override {}
@@ -99,6 +103,10 @@ public:
     CLocationPack* FindPackByName(const std::string& iName) const;
     CLocationPack* GetCurrentPack() const { return mCurrentPack; }
     const std::vector<std::unique_ptr<CLocationPack>>& GetLocationPacks() const { return mLocationPacks; }
+    // Each object of every registered location pack whose handlers are on runs its "on_savestate" /
+    // "on_loadstate" text with its ID; then the level's own text for saving or loading runs.
+    void RunSaveStateHandlers();
+    void RunLoadStateHandlers();
     const std::vector<CGUIPack*>& GetGUIPacks() const { return mGUIPacks; }
     CRegistry& GetPackRegistry() { return mPackRegistry; }
     CRegistry& GetObjectRegistry() { return mObjectRegistry; }
@@ -127,6 +135,7 @@ private:
     void DrawLoaderScreen();
     // Runs a hook text; false when the level changed meanwhile (a newer load took over).
     bool RunText(const std::string& iText, uint64_t iGeneration);
+    void RunStateHandlers(bool iSave);
     // Takes an owned pack out of the list, to be destroyed at the end of the frame.
     void QueuePack(CLocationPack* iPack);
     void ForgetObject(CGameObject* iObject);
@@ -158,6 +167,7 @@ private:
     // The locale manager this one listens to, while both live.
     CLocaleMan* mLocaleMan = nullptr;
     CHintText mHint;
+    ILoaderListener* mLoaderListener = nullptr;
 };
 
 } // namespace Engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Format.h"
+#include "core/LoaderListener.h"
 #include "game/GUIPack.h"
 #include "game/PackListener.h"
 #include "gui/GUIDesktop.h"
@@ -78,7 +79,7 @@ bool CGUIMan::ShowPack(CGUIPack* iPack)
     if (IsShown(iPack))
         return true;
     mPacks.push_back(iPack);
-    RegisterObjects(iPack);
+    RegisterObjects(iPack, false);
     return true;
 }
 
@@ -98,12 +99,18 @@ bool CGUIMan::IsShown(const CGUIPack* iPack) const
     return std::find(mPacks.begin(), mPacks.end(), iPack) != mPacks.end();
 }
 
-void CGUIMan::RegisterObjects(CGUIPack* iPack)
+void CGUIMan::RegisterObjects(CGUIPack* iPack, bool iKeepIds)
 {
     CGameObjectCollectVisitor visitor;
     iPack->GetRoot()->Accept(visitor);
     for (CGameObject* object : visitor.GetObjects())
-        mObjectRegistry.Add(object);
+    {
+        if (!iKeepIds)
+            mObjectRegistry.Add(object);
+        else if (!mObjectRegistry.AddWithId(object))
+            // Like an Add that fails: in no registry, so no ID that another object may own.
+            object->SetId(CRegistryObject::kNoId);
+    }
 }
 
 void CGUIMan::UnregisterObjects(CGameObject* iRoot)
@@ -379,9 +386,6 @@ void CGUIMan::RunLoadStateHandlers()
 
 void CGUIMan::RunStateHandlers(bool iSave)
 {
-    CLuaMan* lua = CLuaMan::Instance();
-    if (!lua)
-        return;
     // Collected first: a handler may remove objects or packs, which then only miss their turn.
     std::vector<CGameObject*> objects;
     for (CGUIPack* pack : mPacks)
@@ -392,13 +396,8 @@ void CGUIMan::RunStateHandlers(bool iSave)
         objects.insert(objects.end(), visitor.GetObjects().begin(), visitor.GetObjects().end());
     }
     for (CGameObject* object : objects)
-    {
-        if (!mObjectRegistry.FindByObject(object) || !object->AreLuaHandlersEnabled())
-            continue;
-        const std::string& text = iSave ? object->mOnSaveState.GetValue() : object->mOnLoadState.GetValue();
-        if (!text.empty())
-            lua->ExecuteWithArgument(text, object->GetId());
-    }
+        if (mObjectRegistry.FindByObject(object))
+            object->RunStateHandler(iSave);
 }
 
 bool CGUIMan::FillWithCredits(CGameObject* iControl)
@@ -450,6 +449,80 @@ void CGUIMan::OnLocaleChanged()
     for (const std::unique_ptr<CGUIPack>& pack : mOwnedPacks)
         if (CGameObject* root = pack->GetRoot())
             root->OnLocaleChanged();
+}
+
+bool CGUIMan::Serialize(CStream& iStream)
+{
+    std::vector<CRegistryObject*> packs = mPackRegistry.GetObjects();
+    if (!iStream.WriteValue(uint32_t(packs.size())))
+        return false;
+    for (CRegistryObject* pack : packs)
+        if (!SerializeObject(*pack, iStream))
+            return false;
+    if (!iStream.WriteValue(uint32_t(mPacks.size())))
+        return false;
+    for (CGUIPack* pack : mPacks)
+        if (!iStream.WriteValue(pack->GetId()))
+            return false;
+    return true;
+}
+
+bool CGUIMan::Deserialize(CStream& iStream)
+{
+    Reset();
+    PurgeDeleted();
+    bool read = ReadPacks(iStream) && ReadShownPacks(iStream);
+    // Objects of packs that are not shown are in no registry; whatever IDs the state gave them would
+    // name someone else's.
+    for (const std::unique_ptr<CGUIPack>& pack : mOwnedPacks)
+    {
+        if (IsShown(pack.get()))
+            continue;
+        CGameObjectCollectVisitor visitor;
+        pack->GetRoot()->Accept(visitor);
+        for (CGameObject* object : visitor.GetObjects())
+            object->SetId(CRegistryObject::kNoId);
+    }
+    return read;
+}
+
+bool CGUIMan::ReadPacks(CStream& iStream)
+{
+    // The smallest record a pack with a root can have: its ID, the root flag and the root's kind.
+    constexpr uint32_t kSmallestPack = 4 + 1 + 4;
+    uint32_t count;
+    if (!iStream.ReadValue(count) || count > iStream.Remaining() / kSmallestPack)
+        return false;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        auto pack = std::make_unique<CGUIPack>();
+        // A pack is only reachable once it is read whole, has its desktop and holds its own ID and name.
+        if (!DeserializeObject(*pack, iStream) || !pack->GetDesktop() || !mPackRegistry.AddWithId(pack.get()))
+            return false;
+        mOwnedPacks.push_back(std::move(pack));
+        if (mLoaderListener)
+            mLoaderListener->OnLoadProgress();
+    }
+    return true;
+}
+
+bool CGUIMan::ReadShownPacks(CStream& iStream)
+{
+    uint32_t count;
+    if (!iStream.ReadValue(count) || count > iStream.Remaining() / sizeof(int32_t))
+        return false;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        int32_t id;
+        if (!iStream.ReadValue(id))
+            return false;
+        CGUIPack* pack = FindPackById(id);
+        if (!pack || IsShown(pack))
+            return false;
+        mPacks.push_back(pack);
+        RegisterObjects(pack, true);
+    }
+    return true;
 }
 
 void CGUIMan::DrawHint()

@@ -1,13 +1,14 @@
 #pragma once
 // Keeps the GUI packs: owns every registered pack, stacks the shown ones bottom first, registers the
-// objects of shown packs under IDs, updates and draws the visible desktops over the location, and
-// destroys removed packs at the end of the frame.
+// objects of shown packs under IDs, updates and draws the visible desktops over the location, destroys
+// removed packs at the end of the frame, and saves and restores all of it in a saved state.
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/Registry.h"
+#include "core/Serializable.h"
 #include "core/Singleton.h"
 #include "input/InputHandler.h"
 #include "input/InputTargets.h"
@@ -22,10 +23,12 @@ class CGUIDesktop;
 class CGUIInput;
 class CGUIPack;
 class CLocaleMan;
+class ILoaderListener;
 
 class CGUIMan : public CSingletonOf<CGUIMan>,
                 public IInputHandler,
                 public ILocaleManListener,
+                public ISerializable,
                 public IRegistryListener
 {
 public:
@@ -83,6 +86,17 @@ public:
     // Every object of every registered pack shows the texts of the new locale.
     void OnLocaleChanged() override;
 
+    // Every registered pack, then the IDs of the shown ones, bottom first.
+    bool Serialize(CStream& iStream) override;
+    // Replaces every pack by the saved ones, each under the ID it carries, and shows them in the saved
+    // order; the objects of shown packs keep their IDs. A pack is registered whole or not at all; false at
+    // the first record that cannot be read, with the packs read so far kept. Pack listeners are not part
+    // of the state: whoever followed a pack links it again by ID.
+    bool Deserialize(CStream& iStream) override;
+    // Told once per pack Deserialize restores; null for none.
+    void SetLoaderListener(ILoaderListener* iListener) { mLoaderListener = iListener; }
+    ILoaderListener* GetLoaderListener() const { return mLoaderListener; }
+
     CGUIPack* FindPackByName(const std::string& iName) const;
     CGUIPack* FindPackById(int32_t iId) const;
     bool IsRegistered(const CGUIPack* iPack) const;
@@ -115,7 +129,11 @@ public:
     void OnObjectsRemoved(CRegistry& iRegistry, const std::vector<CRegistryEntry>& iEntries) override;
 
 private:
-    void RegisterObjects(CGUIPack* iPack);
+    // Under fresh IDs, or under the IDs the objects carry when they come from a saved state.
+    void RegisterObjects(CGUIPack* iPack, bool iKeepIds);
+    // The two parts of a saved state: the pack records, then the IDs of the shown packs.
+    bool ReadPacks(CStream& iStream);
+    bool ReadShownPacks(CStream& iStream);
     void UnregisterObjects(CGameObject* iRoot);
     void Forget(CGameObject* iObject);
     std::unique_ptr<CGUIPack> TakeOwned(CGUIPack* iPack);
@@ -137,6 +155,7 @@ private:
     CGUIInput* mFocus = nullptr;
     CHintText mHint;
     CLocaleMan* mLocaleMan = nullptr;
+    ILoaderListener* mLoaderListener = nullptr;
 };
 
 } // namespace Engine

@@ -420,6 +420,12 @@ bool CGameObject::CallHandler(const std::string& iCode)
     return lua && lua->ExecuteWithArgument(std::string(iCode), GetId());
 }
 
+void CGameObject::RunStateHandler(bool iSave)
+{
+    if (AreLuaHandlersEnabled())
+        CallHandler(iSave ? mOnSaveState.GetValue() : mOnLoadState.GetValue());
+}
+
 bool CGameObject::CallHandler(const std::string& iCode, const std::string& iArgument)
 {
     if (iCode.empty())

@@ -108,6 +108,8 @@ public:
 
     // Runs a handler text with its first "{0}" replaced by the object's ID; nothing for an empty text.
     bool CallHandler(const std::string& iCode);
+    // The "on_savestate" or "on_loadstate" text, when the object's handlers are on.
+    void RunStateHandler(bool iSave);
     // The same with a text placed at "{0}" as a Lua string literal.
     bool CallHandler(const std::string& iCode, const std::string& iArgument);
 

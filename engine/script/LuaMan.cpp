@@ -16,9 +16,11 @@
 #include "script/ControlLocationLib.h"
 #include "script/GUILib.h"
 #include "script/GUIPackLib.h"
+#include "script/GameLib.h"
 #include "script/LevelLib.h"
 #include "script/LocationLib.h"
 #include "script/ObjectLib.h"
+#include "script/ProfileLib.h"
 #include "script/QuoteLuaString.h"
 #include "script/SoundLib.h"
 #include "script/SpriteLib.h"
@@ -76,8 +78,8 @@ const CLuaMan::CLibrary kLibraries[] = {
     {"animation", CAnimationLib::GetFunctions()},
     {"sound", CSoundLib::GetFunctions()},
     {"system", CSystemLib::GetFunctions()},
-    {"game", kNoFunctions},
-    {"profile", kNoFunctions},
+    {"game", CGameLib::GetFunctions()},
+    {"profile", CProfileLib::GetFunctions()},
     {"lightMask", kNoFunctions},
 };
 
@@ -153,6 +155,40 @@ std::string TakeErrorText(lua_State* iState)
 int AbsoluteIndex(lua_State* iState, int iIndex)
 {
     return iIndex < 0 && iIndex > LUA_REGISTRYINDEX ? lua_gettop(iState) + iIndex + 1 : iIndex;
+}
+
+// How deep below the globals the permanents reach: "table.insert" is two levels, "package.loaded.string"
+// three. Deeper names only repeat values already named nearer the top.
+const int kPermanentsDepth = 3;
+
+// Names every table, function, userdata and coroutine reachable from the table at iSource by string keys
+// (iPrefix + "." + key), into the table at iTarget. A script may keep any of them in a global or an
+// upvalue, and each must be written by name, never by value.
+void CollectPermanents(lua_State* L, int iTarget, int iSource, const std::string& iPrefix, int iDepth)
+{
+    iTarget = AbsoluteIndex(L, iTarget);
+    iSource = AbsoluteIndex(L, iSource);
+    if (!lua_checkstack(L, 4))
+        return;
+    lua_pushnil(L);
+    while (lua_next(L, iSource))
+    {
+        const int type = lua_type(L, -1);
+        if (lua_type(L, -2) == LUA_TSTRING &&
+            (type == LUA_TTABLE || type == LUA_TFUNCTION || type == LUA_TUSERDATA || type == LUA_TTHREAD))
+        {
+            size_t length = 0;
+            const char* key = lua_tolstring(L, -2, &length);
+            const std::string name =
+                iPrefix.empty() ? std::string(key, length) : iPrefix + "." + std::string(key, length);
+            lua_pushlstring(L, name.data(), name.size());
+            lua_pushvalue(L, -2);
+            lua_rawset(L, iTarget);
+            if (type == LUA_TTABLE && iDepth > 1)
+                CollectPermanents(L, iTarget, -1, name, iDepth - 1);
+        }
+        lua_pop(L, 1);
+    }
 }
 
 bool WriteTexts(CStream& iStream, const auto& iTexts)
@@ -268,7 +304,7 @@ int CLuaMan::SetUpState(lua_State* L)
     lua_settop(L, 0);
 
     lua_newtable(L);
-    CopyTable(L, 1, LUA_GLOBALSINDEX);
+    CollectPermanents(L, 1, LUA_GLOBALSINDEX, std::string(), kPermanentsDepth);
     lua_setfield(L, LUA_REGISTRYINDEX, kPermanentsKey);
     return 0;
 }

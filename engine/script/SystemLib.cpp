@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include "app/Application.h"
+#include "app/ConfigMan.h"
 #include "platform/Screen.h"
 #include "render/Renderer.h"
 #include "script/ScriptArgs.h"
@@ -38,8 +39,7 @@ int PushSize(lua_State* L, int32_t iWidth, int32_t iHeight)
     return 2;
 }
 
-// The settings live in the current profile's folder, and this engine has no profiles yet: there is never
-// a current one.
+// The settings that live in the current profile's folder need one.
 [[noreturn]] void NoProfile(lua_State* L, const char* iOperation)
 {
     CScriptArgs::Fail(L, CSystemLib::kName, iOperation, "Profile does not exists");
@@ -128,26 +128,38 @@ int CSystemLib::setUseSystemCursor(lua_State* L)
 int CSystemLib::isSettingsExists(lua_State* L)
 {
     CScriptArgs::CheckCount(L, {0});
-    NoProfile(L, "Engine::CSystemLib::isSettingsExists");
+    CConfigMan* config = CConfigMan::Instance();
+    bool exists = false;
+    if (!config || !config->ProfileSettingsExist(exists))
+        NoProfile(L, "Engine::CSystemLib::isSettingsExists");
+    lua_pushboolean(L, exists);
+    return 1;
 }
 
 int CSystemLib::saveSettings(lua_State* L)
 {
     CScriptArgs::CheckCount(L, {0});
-    NoProfile(L, "Engine::CSystemLib::saveSettings");
+    CConfigMan* config = CConfigMan::Instance();
+    if (!config || !config->SaveProfileSettings())
+        NoProfile(L, "Engine::CSystemLib::saveSettings");
+    return 0;
 }
 
 int CSystemLib::loadSettings(lua_State* L)
 {
     CScriptArgs::CheckCount(L, {0});
-    NoProfile(L, "Engine::CSystemLib::loadSettings");
+    CConfigMan* config = CConfigMan::Instance();
+    if (!config || !config->LoadProfileSettings())
+        NoProfile(L, "Engine::CSystemLib::loadSettings");
+    return 0;
 }
 
-// Applying settings reaches the sound volumes and the cursor, which this engine does not have yet.
 int CSystemLib::resetSettings(lua_State* L)
 {
     CScriptArgs::CheckCount(L, {0});
-    CScriptArgs::Fail(L, kName, "Engine::CSystemLib::resetSettings", "settings are not available");
+    if (CConfigMan* config = CConfigMan::Instance())
+        config->ResetSettings();
+    return 0;
 }
 
 } // namespace Engine

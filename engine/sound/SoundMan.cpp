@@ -551,7 +551,7 @@ bool CSoundMan::Deserialize(CStream& iStream)
         return false;
 
     const float systemVolume = mSystemVolume;
-    FadeOutSystemVolume(1.0f);
+    FadeOutSystemVolume(mStateFadeDuration);
     // Sounds of sound objects belong to their objects, which the level restored already: they stay
     // registered under their IDs and go on playing.
     struct CKept

@@ -75,6 +75,9 @@ public:
     void Update();
     // Blocks while the system volume falls to silence over the duration.
     void FadeOutSystemVolume(float iDuration);
+    // How long restoring a saved state fades the overall volume out first (tests and rollbacks use 0).
+    void SetStateFadeDuration(float iSeconds) { mStateFadeDuration = iSeconds; }
+    float GetStateFadeDuration() const { return mStateFadeDuration; }
     // Nothing plays, nothing is owned, nothing is registered.
     void ReleaseAll();
 
@@ -128,6 +131,7 @@ private:
     std::vector<CSound*> mStoppedSounds;
     bool mSuspended = false;
     float mSystemVolume = 0.0f;
+    float mStateFadeDuration = 1.0f;
     float mSoundVolume = 0.0f;
     float mMusicVolume = 0.0f;
     std::unique_ptr<CSoundDevice> mDevice;

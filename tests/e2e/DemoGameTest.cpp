@@ -148,6 +148,38 @@ TEST(DemoGame, ClicksMoveHideAndRelink)
         << "sky where the sun was: " << oldSun.r << "," << oldSun.g << "," << oldSun.b;
 }
 
+// Shift+M marks the moment, Shift+H goes back to it: the key picked up in between lies in the grass
+// again. The journal, kept in the traveller's profile, is there on the next start.
+TEST(DemoGame, AMarkedMomentComesBackAndTheJournalOutlivesTheGame)
+{
+    CDemo demo;
+    const std::string input = "5 keydown Left Shift\n"
+                              "5 keydown M\n"
+                              "6 keyup M\n"
+                              "6 keyup Left Shift\n"
+                              "8 move 541 658\n"
+                              "9 click left 541 658\n"
+                              "40 keydown Left Shift\n"
+                              "40 keydown H\n"
+                              "41 keyup H\n"
+                              "41 keyup Left Shift\n";
+    CProcessResult result = demo.Play(60, input, "back.png");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err.find("Panic"), std::string::npos) << result.err;
+    EXPECT_TRUE(InOrder(result.out, {"journal: you mark this moment", "journal: you pick up the key",
+                                     "journal: you are back where you were"}));
+    auto picture = demo.Screenshot("back.png");
+    ASSERT_TRUE(picture);
+    CColor key = At(*picture, 541, 658);
+    EXPECT_FALSE(Near(key, 60, 150, 60, 30)) << "the key is back: " << key.r << "," << key.g << "," << key.b;
+
+    CProcessResult again = demo.Play(3);
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_TRUE(
+        InOrder(again.out, {"journal, from before:", "  you mark this moment",
+                            "  you are back where you were", "Quillmere: the application is loaded"}));
+}
+
 namespace
 {
 

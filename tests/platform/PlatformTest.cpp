@@ -104,6 +104,24 @@ TEST(FileSystem, FolderOperations)
     EXPECT_FALSE(fs.DeleteFile(root + u"a/one.txt"));
 }
 
+// A write killed before its rename leaves its temporary file; the next write of the same file clears
+// such leftovers and nothing else.
+TEST(FileSystem, WritesClearTheirOwnStaleTemporaries)
+{
+    Engine::Test::CTempDir dir;
+    CFileSystemSource source(ToWide(dir.Path()));
+    dir.Write("slot.sav.tmp-a1B2c3", "left by a crash");
+    dir.Write("slot.sav.tmp-longer1", "not one of ours");
+    dir.Write("other.sav.tmp-a1B2c3", "another file's");
+    dir.Write("slot.sav.tmp-", "too short");
+    CMemoryStream bytes(0, "new", 3);
+    ASSERT_TRUE(source.SaveFile(u"", u"slot.sav", &bytes));
+    std::vector<std::u16string> names;
+    source.ListFiles(u"", names);
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"other.sav.tmp-a1B2c3", u"slot.sav", u"slot.sav.tmp-",
+                                                  u"slot.sav.tmp-longer1"}));
+}
+
 TEST(FileSystem, WriteReplacesWholeFilesOnly)
 {
     Engine::Test::CTempDir dir;

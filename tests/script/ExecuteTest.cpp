@@ -305,7 +305,7 @@ TEST_F(CLuaManTest, ConstantsHaveTheirValues)
     Run("for k, v in pairs(_G) do assert(not (k:match('^got') and v == 8), k) end");
 }
 
-// The permanents hold every global that exists right after start, name to value.
+// The permanents name every table, function and userdata that exists right after start, by its path.
 TEST_F(CLuaManTest, PermanentsMapStartGlobalsByName)
 {
     Run("later = {}");
@@ -314,7 +314,10 @@ TEST_F(CLuaManTest, PermanentsMapStartGlobalsByName)
     ASSERT_TRUE(lua_istable(L, -1));
     lua_setglobal(L, "perm");
     Run("assert(perm.object == object and perm.cursor == cursor and perm.print == print and perm._G == _G)");
-    Run("assert(perm.gocDesktop == 0x2000000 and perm.later == nil and perm.perm == nil)");
+    Run("assert(perm.later == nil and perm.perm == nil)");
+    // Library functions and sub-tables below the globals are named by their dotted paths.
+    Run("assert(perm['string.format'] == string.format and perm['cursor.primary'] == cursor.primary)");
+    Run("assert(perm['package.loaded'] == package.loaded and perm['package.loaded.table'] == table)");
 }
 
 TEST_F(CLuaManTest, ReinitialisingGivesAFreshState)

@@ -56,6 +56,34 @@ protected:
     }
 };
 
+// Scripts keep library functions and sub-tables in locals and globals: each is written as its name and
+// comes back as the same library value in the loading state.
+TEST_F(CSaveStateTest, LibraryFunctionsHeldInUpvaluesAndGlobals)
+{
+    Run(R"(
+        local insert, format, floor = table.insert, string.format, math.floor
+        local getPosition = object.getPosition
+        function addItem(list, value) insert(list, format("%s-%d", value, floor(2.7))) return list end
+        function positionGetter() return getPosition end
+        primary = cursor.primary
+        loaded = package.loaded
+        handles = { out = io.stdout }
+    )");
+    const std::string bytes = Save();
+
+    CPanicCapture panics;
+    auto target = MakeTarget();
+    ASSERT_TRUE(Load(*target, bytes)) << (panics.Messages().empty() ? "" : panics.Messages().back());
+    const char* const conditions[] = {
+        "addItem({}, 'key')[1] == 'key-2'",
+        "positionGetter() == object.getPosition",
+        "primary == cursor.primary and loaded == package.loaded and loaded.string == string",
+        "handles.out == io.stdout",
+    };
+    for (const char* condition : conditions)
+        Check(*target, condition, panics);
+}
+
 TEST_F(CSaveStateTest, GlobalsSurviveWithTheirSharing)
 {
     Run(R"(
@@ -173,7 +201,7 @@ TEST_F(CSaveStateTest, UnsavableValueFailsTheSaveCleanly)
 {
     const std::pair<std::string, std::string> cases[] = {
         {"worker = coroutine.create(function() end)", "worker"},
-        {"holder = { fmt = string.format }", "fmt"},
+        {"holder = { box = newproxy(true) }", "box"},
     };
     for (const auto& [code, where] : cases)
     {

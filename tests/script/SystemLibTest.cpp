@@ -7,10 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "app/ConfigMan.h"
 #include "app/MainApplicationTask.h"
 #include "game/GameMan.h"
+#include "game/ProfileKit.h"
+#include "platform/TextConversion.h"
 #include "render/FakeRenderDevice.h"
 #include "script/FlowScriptKit.h"
+#include "storage/FileSystemSource.h"
 
 namespace Engine::Test
 {
@@ -85,7 +89,7 @@ TEST_F(SystemLibTest, ResolutionsOutsideTheRangeAreRefused)
     EXPECT_EQ(renderer->GetRequestedSize(), (CVideoMode{16384, 16384}));
 }
 
-TEST_F(SystemLibTest, FunctionsWhoseSubsystemsAreMissingSaySo)
+TEST_F(SystemLibTest, FunctionsWithoutTheirSubsystemOrProfileSaySo)
 {
     const struct
     {
@@ -99,10 +103,37 @@ TEST_F(SystemLibTest, FunctionsWhoseSubsystemsAreMissingSaySo)
         {"system.isSettingsExists()", "system.CSystemLib::isSettingsExists failed: Profile does not exists"},
         {"system.saveSettings()", "system.CSystemLib::saveSettings failed: Profile does not exists"},
         {"system.loadSettings()", "system.CSystemLib::loadSettings failed: Profile does not exists"},
-        {"system.resetSettings()", "system.CSystemLib::resetSettings failed: settings are not available"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ErrorOf(c.code), std::string("test:1: ") + c.error) << c.code;
+}
+
+// The settings functions read and write the current profile's "settings.xml"; resetting applies the
+// installation's defaults and leaves the file alone.
+TEST_F(SystemLibTest, SettingsFunctionsUseTheCurrentProfilesFile)
+{
+    CFakeRenderer renderer(1280, 1024, kModes);
+    ASSERT_TRUE(renderer.Initialised());
+    mFolders.Write("install/config.xml", "<ROOT><SETTINGS fullscreen='0' xres='800' yres='600'/></ROOT>");
+    CFileSystemSource install(ToWide(mFolders / "install"));
+    CAsCurrent<CConfigMan> config(&install);
+    CProfileKit profiles;
+    ASSERT_TRUE(profiles.Start());
+    ASSERT_TRUE(profiles->CreateProfile(u"ann"));
+    profiles->SetCurrent(&profiles.Profile(u"ann"));
+    EXPECT_EQ(Values("system.isSettingsExists()"), "true");
+
+    Run("system.setWindowResolution(1024, 768) system.setFullScreenMode(true) system.saveSettings()");
+    Run("system.resetSettings()");
+    EXPECT_EQ(Values("system.isFullScreenMode(), system.getWindowResolution()"), "false,800,600");
+    Run("system.loadSettings()");
+    EXPECT_EQ(Values("system.isFullScreenMode(), system.getWindowResolution()"), "true,1024,768");
+
+    profiles->SetCurrent(nullptr);
+    EXPECT_EQ(ErrorOf("system.saveSettings()"),
+              "test:1: system.CSystemLib::saveSettings failed: Profile does not exists");
+    Run("system.resetSettings()");
+    EXPECT_EQ(Values("system.isFullScreenMode(), system.getWindowResolution()"), "false,800,600");
 }
 
 TEST_F(SystemLibTest, ArgumentCountsAreChecked)

@@ -11,9 +11,12 @@ namespace Engine::Test
 class CTempDir
 {
 public:
-    CTempDir()
+    // Below the system's temporary folder, or below iBase when given.
+    explicit CTempDir(const std::string& iBase = std::string())
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qm-test-XXXXXX").string();
+        std::filesystem::path base =
+            iBase.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(iBase);
+        std::string pattern = (base / "qm-test-XXXXXX").string();
         mPath = ::mkdtemp(pattern.data()) ? pattern : std::string();
     }
     ~CTempDir()

@@ -1,11 +1,11 @@
 #include "platform/posix/FileSystemImp.h"
 
 #include <algorithm>
-#include <string_view>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,8 +95,31 @@ bool RemoveTree(const std::string& iPath)
 
 } // namespace
 
+// Temporary files of earlier writes of the same file that never reached their rename (the process was
+// killed or the disk filled): nothing else uses them, and each is as large as the file itself.
+static void RemoveStaleTemporaries(const std::string& iPath)
+{
+    const size_t slash = iPath.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : iPath.substr(0, slash));
+    const std::string prefix = (slash == std::string::npos ? iPath : iPath.substr(slash + 1)) + ".tmp-";
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> stale;
+    while (dirent* entry = ::readdir(dir))
+    {
+        std::string_view name(entry->d_name);
+        if (name.size() == prefix.size() + 6 && name.substr(0, prefix.size()) == prefix)
+            stale.emplace_back(name);
+    }
+    ::closedir(dir);
+    for (const std::string& name : stale)
+        ::unlink((folder + "/" + name).c_str());
+}
+
 bool SafeWriteFile(const std::string& iPath, const void* iData, size_t iSize)
 {
+    RemoveStaleTemporaries(iPath);
     std::string temporary = iPath + ".tmp-XXXXXX";
     int fd = ::mkstemp(temporary.data());
     if (fd < 0)
@@ -123,7 +146,8 @@ bool SafeWriteFile(const std::string& iPath, const void* iData, size_t iSize)
         return false;
     }
     // Make the rename itself durable.
-    std::string folder = iPath.substr(0, iPath.find_last_of('/') == std::string::npos ? 0 : iPath.find_last_of('/'));
+    std::string folder =
+        iPath.substr(0, iPath.find_last_of('/') == std::string::npos ? 0 : iPath.find_last_of('/'));
     int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0)
     {
