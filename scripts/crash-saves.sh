@@ -16,33 +16,36 @@ root="$work/game"
 mkdir -p "$root/Assets/Application/Scripts" "$root/Assets/Levels/yard" "$root/Assets/Locations/yard" \
          "$root/Assets/Animations"
 echo "<ROOT><CONFIG start_level='yard'/></ROOT>" > "$root/config.xml"
-echo "<ANIMATIONS/>" > "$root/Assets/Animations/Animations.xml"
+echo "<LIBRARY><ANIMATIONS/></LIBRARY>" > "$root/Assets/Animations/Animations.xml"
 cat > "$root/Assets/Application/Application.xml" <<'XML'
-<APPLICATION on_load="start()" on_update="tick()"><SCRIPTS><SCRIPT name="saver.lua"/></SCRIPTS></APPLICATION>
+<APPLICATION on_load="start()" on_update="tick()" on_load_state="resumed()">
+  <SCRIPTS><SCRIPT name="saver.lua"/></SCRIPTS>
+</APPLICATION>
 XML
-# Each start loads the save, reports the generation it holds, then saves a new generation every frame.
-# The payload makes each save large enough that many kills land in the middle of writing it.
+# Each start loads the save and reports the generation it holds, then saves a new generation every frame.
+# The payload makes each save large enough that many kills land in the middle of writing it. `waiting`
+# is saved as false, so a load sets it back.
 cat > "$root/Assets/Application/Scripts/saver.lua" <<'LUA'
 generation = 0
+waiting = false
 payload = {}
 for i = 1, 4000 do payload[i] = string.rep(string.char(65 + i % 26), 40) .. i end
 function start()
     if not profile.exists('crash') then profile.create('crash') end
     profile.setCurrent('crash')
     if game.isSaveExists('slot') then
+        waiting = true
         game.loadState('slot')
-        phase = 'loading'
     else
         print('fresh') io.stdout:flush()
-        phase = 'saving'
     end
 end
+function resumed()
+    print('resumed ' .. generation .. ' ' .. #payload) io.stdout:flush()
+end
 function tick()
-    if phase == 'loading' then
-        -- The load ran at the end of the previous frame: its globals are those of the save.
-        print('resumed ' .. generation .. ' ' .. #payload) io.stdout:flush()
-        phase = 'saving'
-    end
+    -- The load runs at the end of the first frame; saving before it would replace the request.
+    if waiting then return end
     generation = generation + 1
     payload[generation % 4000 + 1] = 'g' .. generation
     game.saveState('slot')
@@ -62,8 +65,9 @@ for ((i = 1; i <= kills; i++)); do
     out="$work/out.txt"
     "$game_exe" --headless --root "$root" >"$out" 2>"$work/err.txt" &
     pid=$!
-    # Between 0.4 and 1.4 seconds: past start-up and the first load, then somewhere among the saves.
-    sleep "$(awk -v r="$RANDOM" 'BEGIN { printf "%.3f", 0.4 + r / 32767 }')"
+    # Between 0.3 and 2.8 seconds: during start-up, the first load (which fades the sound out for a
+    # second) or somewhere among the saves after it.
+    sleep "$(awk -v r="$RANDOM" 'BEGIN { printf "%.3f", 0.3 + 2.5 * r / 32767 }')"
     kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     if grep -q "Panic\|Error loading state" "$work/err.txt"; then

@@ -10,6 +10,7 @@
 #include "core/Panic.h"
 #include "core/Serializable.h"
 #include "platform/TextConversion.h"
+#include "storage/FileChecksum.h"
 #include "storage/Store.h"
 
 namespace Engine
@@ -342,7 +343,7 @@ bool CProfileMan::ReadProfileList(CStream& iStream, std::vector<CEntry>& oEntrie
         entry.dirName = ToWide(dirName);
         oEntries.push_back(std::move(entry));
     }
-    return ReadWString(iStream, oCurrent);
+    return ReadWString(iStream, oCurrent) && CFileChecksum::Verify(iStream);
 }
 
 std::unique_ptr<CMemoryStream> CProfileMan::WriteProfileList(const std::vector<CEntry>& iEntries,
@@ -352,7 +353,7 @@ std::unique_ptr<CMemoryStream> CProfileMan::WriteProfileList(const std::vector<C
     bool ok = stream->WriteValue(static_cast<uint32_t>(iEntries.size()));
     for (const CEntry& entry : iEntries)
         ok = ok && WriteString(*stream, ToNarrow(entry.dirName)) && WriteWString(*stream, entry.displayName);
-    ok = ok && WriteWString(*stream, iCurrent);
+    ok = ok && WriteWString(*stream, iCurrent) && CFileChecksum::Append(*stream);
     return ok ? std::move(stream) : nullptr;
 }
 

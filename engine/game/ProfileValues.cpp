@@ -1,6 +1,7 @@
 #include "game/ProfileValues.h"
 
 #include "core/Serializable.h"
+#include "storage/FileChecksum.h"
 
 namespace Engine
 {
@@ -54,7 +55,7 @@ bool CProfileValues::Read(CStream& iStream)
             return false;
         Set(key, value);
     }
-    return true;
+    return CFileChecksum::Verify(iStream);
 }
 
 std::unique_ptr<CMemoryStream> CProfileValues::Write() const
@@ -64,6 +65,7 @@ std::unique_ptr<CMemoryStream> CProfileValues::Write() const
     bool ok = stream->WriteValue(count);
     for (const CPair& pair : mPairs)
         ok = ok && WriteString(*stream, pair.first) && WriteString(*stream, pair.second);
+    ok = ok && CFileChecksum::Append(*stream);
     return ok ? std::move(stream) : nullptr;
 }
 

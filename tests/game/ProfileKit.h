@@ -14,6 +14,7 @@
 
 #include "game/ProfileMan.h"
 #include "platform/TextConversion.h"
+#include "storage/FileChecksum.h"
 #include "storage/FileSystemSource.h"
 #include "support/TempDir.h"
 
@@ -127,6 +128,15 @@ public:
         for (const auto& [key, value] : iPairs)
             values.Set(key, value);
         return Bytes(*values.Write());
+    }
+    // Bytes written by the manager, changed by a test, with their check made anew to match.
+    static std::string Resealed(const std::string& iBytes)
+    {
+        const std::string fields = iBytes.substr(0, iBytes.size() - CFileChecksum::kSize);
+        CMemoryStream stream(1024, fields.data(), static_cast<uint32_t>(fields.size()));
+        stream.Seek(0, 2);
+        CFileChecksum::Append(stream);
+        return Bytes(stream);
     }
     static std::string Bytes(const CMemoryStream& iStream)
     {

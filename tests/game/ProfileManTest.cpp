@@ -283,9 +283,11 @@ TEST_F(ProfileManTest, TheStoreKeepsTheOrderOfLastSetting)
     // A file's later duplicate replaces the earlier and takes its place at the end.
     std::string twice = CProfileKit::ValuesBytes({{"x", "1"}, {"y", "2"}, {"z", "3"}});
     // The third pair's key becomes "x" again.
-    ASSERT_EQ(twice[twice.size() - 6], 'z');
-    twice[twice.size() - 6] = 'x';
-    EXPECT_EQ(CProfileKit::ReadValues(twice), std::make_pair(true, CPairs{{"y", "2"}, {"x", "3"}}));
+    const size_t third = twice.size() - CFileChecksum::kSize - 6;
+    ASSERT_EQ(twice[third], 'z');
+    twice[third] = 'x';
+    EXPECT_EQ(CProfileKit::ReadValues(CProfileKit::Resealed(twice)),
+              std::make_pair(true, CPairs{{"y", "2"}, {"x", "3"}}));
 }
 
 TEST_F(ProfileManTest, AProfileGetsItsSettingsFromTheRunningGameTheFirstTime)
@@ -481,11 +483,66 @@ TEST_F(ProfileManTest, ADamagedListIsKeptAsideAndNothingIsWritten)
     EXPECT_EQ(mKit.Folders(), (std::vector<std::string>{"prof_0", "prof_1", "prof_7"}));
 }
 
+// Every cut of the list, and every changed byte in it, is refused: the players' folders, their files and
+// the list itself stay exactly as they were (a changed folder name would otherwise make a player's folder
+// look abandoned, and the next save of the list would delete it).
+TEST_F(ProfileManTest, AListCutAnywhereOrWithAnyByteChangedIsRefusedAndNothingIsTouched)
+{
+    const std::string whole = CProfileKit::ListBytes({{u"prof_0", u"Anna"}, {u"prof_1", u"Bert"}}, u"Bert");
+    std::vector<std::string> damaged;
+    // Cut right before its check, the list is whole as a list without one (as written before the check
+    // existed) and is taken.
+    for (size_t length = 0; length < whole.size(); ++length)
+        if (length != whole.size() - CFileChecksum::kSize)
+            damaged.push_back(whole.substr(0, length));
+    for (size_t at = 0; at < whole.size(); ++at)
+        for (int bits : {0x01, 0x04, 0x80})
+        {
+            damaged.push_back(whole);
+            damaged.back()[at] = static_cast<char>(damaged.back()[at] ^ bits);
+        }
+    for (const std::string& bytes : damaged)
+    {
+        mKit.Stop();
+        std::filesystem::remove_all(mKit.Profiles());
+        for (const char* folder : {"prof_0", "prof_1"})
+            mKit.MakeFolder(folder);
+        mKit.Write("prof_0/moment.sav", "a saved game");
+        mKit.Write("profiles.bin", bytes);
+        EXPECT_FALSE(mKit.Start()) << ::testing::PrintToString(bytes);
+        mKit.Stop();
+        EXPECT_EQ(mKit.Folders(), (std::vector<std::string>{"prof_0", "prof_1"}));
+        EXPECT_EQ(mKit.Read("prof_0/moment.sav"), "a saved game");
+        EXPECT_EQ(mKit.Read("profiles.bin"), bytes);
+    }
+}
+
+// The values file is refused the same way when cut anywhere or changed in any byte.
+TEST_F(ProfileManTest, AValuesFileCutAnywhereOrWithAnyByteChangedIsRefused)
+{
+    const std::string whole = CProfileKit::ValuesBytes({{"level", "3"}, {"inventory", "key;lamp"}});
+    ASSERT_TRUE(CProfileKit::ReadValues(whole).first);
+    for (size_t length = 0; length < whole.size(); ++length)
+    {
+        if (length != whole.size() - CFileChecksum::kSize)
+        {
+            EXPECT_FALSE(CProfileKit::ReadValues(whole.substr(0, length)).first) << length;
+        }
+    }
+    for (size_t at = 0; at < whole.size(); ++at)
+        for (int bits : {0x01, 0x04, 0x80})
+        {
+            std::string changed = whole;
+            changed[at] = static_cast<char>(changed[at] ^ bits);
+            EXPECT_FALSE(CProfileKit::ReadValues(changed).first) << at << " " << bits;
+        }
+}
+
 TEST_F(ProfileManTest, ADamagedValuesFileIsKeptAsideBeforeItIsRewritten)
 {
     ASSERT_TRUE(mKit->CreateProfile(u"Anna"));
     const std::string whole = CProfileKit::ValuesBytes({{"first", "1"}, {"second", "2"}});
-    const std::string cut = whole.substr(0, whole.size() - 1);
+    const std::string cut = whole.substr(0, whole.size() - CFileChecksum::kSize - 1);
     mKit.Write("prof_0/data.bin", cut);
     mKit->SetCurrent(&mKit.Profile(u"Anna"));
     EXPECT_EQ(Pairs(), (CPairs{{"first", "1"}})) << "the pairs before the damage stay";
