@@ -25,6 +25,8 @@
 #include "game/ProfileMan.h"
 #include "render/PictureFixtures.h"
 #include "resources/AtlasWriter.h"
+#include "resources/CursorFileKit.h"
+#include "resources/CursorFileReader.h"
 #include "resources/PictureLoader.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectFactory.h"
@@ -191,6 +193,51 @@ void PictureSeeds()
     tga.map = std::string("\x1f\x00\xe0\x03\x00\x7c", 6);
     tga.values = {0, 0, 0, 1, 2, 2, 1, 0, 1, 2, 2, 2, 2, 2, 0};
     Write("fuzz_picture", "colormapped.tga", Test::WriteTga(tga));
+}
+
+// Cursors with a bitmap of each depth and its mask, a PNG image, several sizes to choose from, and an icon.
+void CursorSeeds()
+{
+    auto bitmap = [](uint16_t iBits, int iSide)
+    {
+        Test::CBmpPlan plan;
+        plan.width = plan.height = iSide;
+        plan.bitCount = iBits;
+        if (iBits <= 8)
+            for (uint32_t i = 0; i < (1u << iBits); ++i)
+                plan.palette.push_back(i * 0x010305u);
+        for (int i = 0; i < iSide * iSide; ++i)
+            plan.values.push_back(iBits <= 8 ? uint32_t(i) % (1u << iBits)
+                                             : 0x80000000u | uint32_t(i * 40503u));
+        std::vector<bool> mask;
+        for (int i = 0; i < iSide * iSide; ++i)
+            mask.push_back(i % 3 == 0);
+        return Test::WriteCursorDib(plan, mask);
+    };
+    auto entry = [](int iSide, std::string iImage)
+    {
+        Test::CCursorEntryPlan plan;
+        plan.width = plan.height = uint8_t(iSide);
+        plan.hotspotX = plan.hotspotY = uint16_t(iSide / 2);
+        plan.image = std::move(iImage);
+        return plan;
+    };
+    // Seeds the reader refuses would only teach the fuzzer its first checks.
+    auto write = [](const std::string& iName, const std::string& iFile)
+    {
+        CCursorImage image;
+        std::string reason;
+        Expect(CCursorFileReader::Read(reinterpret_cast<const uint8_t*>(iFile.data()), uint32_t(iFile.size()),
+                                       image, reason),
+               "cursor read");
+        Write("fuzz_cursor", iName, iFile);
+    };
+    for (uint16_t bits : {1, 4, 8, 24, 32})
+        write("depth" + std::to_string(bits) + ".cur", Test::WriteCursorFile({entry(5, bitmap(bits, 5))}));
+    write("png.cur", Test::WriteCursorFile({entry(6, Test::WriteCursorPng(Checker(6, 6, true)))}));
+    write("sizes.cur", Test::WriteCursorFile({entry(4, bitmap(8, 4)), entry(9, bitmap(24, 9)),
+                                              entry(7, Test::WriteCursorPng(Checker(7, 7, false)))}));
+    write("icon.ico", Test::WriteCursorFile({entry(3, bitmap(1, 3))}, 1));
 }
 
 // Values as a saved game holds them, persisted with the globals as permanents.
@@ -521,6 +568,7 @@ void ProfileSeeds()
 // script state; even, the whole file.
 void SavedStateSeeds()
 {
+    Fuzz::CForeignLeaksIgnored ignored;
     Fuzz::CSavedStateKit kit;
     Expect(kit.IsReady(), "saved-state game");
     if (!kit.IsReady())
@@ -551,5 +599,6 @@ int main(int iArgc, char** iArgv)
     SoundSeeds();
     ProfileSeeds();
     SavedStateSeeds();
+    CursorSeeds();
     return gFailures == 0 ? 0 : 1;
 }

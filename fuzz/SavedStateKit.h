@@ -10,6 +10,11 @@
 #include <string>
 
 #include "FuzzKit.h"
+#ifdef __has_include
+#if __has_include(<sanitizer/lsan_interface.h>)
+#include <sanitizer/lsan_interface.h>
+#endif
+#endif
 #include "animation/AnimationMan.h"
 #include "app/Application.h"
 #include "app/TimeMan.h"
@@ -28,6 +33,21 @@
 
 namespace Engine::Fuzz
 {
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QM_LEAK_CHECKED 1
+#endif
+#endif
+
+// While it lives, what is allocated is not reported as leaked at exit: the software GL stack behind the
+// game's window keeps allocations of its own (in modules without symbols) when the window closes.
+struct CForeignLeaksIgnored
+{
+#ifdef QM_LEAK_CHECKED
+    __lsan::ScopedDisabler disabler;
+#endif
+};
 
 class CSavedStateKit
 {

@@ -19,6 +19,7 @@ std::string gStart;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     Fuzz::SilencePanics();
+    Fuzz::CForeignLeaksIgnored ignored;
     gKit = new Fuzz::CSavedStateKit();
     if (!gKit->IsReady())
         __builtin_trap();

@@ -39,16 +39,26 @@ struct CHeader
     size_t dataOffset = 0;
 };
 
+// Rows are padded to four bytes.
+uint64_t RowStride(uint32_t iWidth, uint32_t iBitCount)
+{
+    return (uint64_t(iWidth) * iBitCount + 31) / 32 * 4;
+}
+
 bool IsContained(uint64_t iOffset, uint64_t iLength, size_t iSize)
 {
     return iOffset <= iSize && iLength <= iSize - iOffset;
 }
 
-bool ReadHeader(const uint8_t* iData, size_t iSize, CHeader& oHeader)
+// The info header from iInfoStart on, with its masks and palette. iDataOffset is where the file header puts
+// the pixels; without a file header (0) they follow the palette directly.
+bool ReadInfo(const uint8_t* iData, size_t iSize, size_t iInfoStart, uint32_t iDataOffset, CHeader& oHeader)
 {
     CByteReader reader(iData, iSize);
-    uint32_t dataOffset = 0, headerSize = 0;
-    if (!reader.Skip(10) || !reader.ReadU32(dataOffset) || !reader.ReadU32(headerSize))
+    const bool pixelsFollowPalette = iDataOffset == 0;
+    size_t dataOffset = iDataOffset;
+    uint32_t headerSize = 0;
+    if (!reader.SeekTo(iInfoStart) || !reader.ReadU32(headerSize))
         return false;
     int64_t width = 0, height = 0;
     uint16_t planes = 0, bitCount = 0;
@@ -77,7 +87,7 @@ bool ReadHeader(const uint8_t* iData, size_t iSize, CHeader& oHeader)
     }
     else
         return false;
-    if (!reader.SeekTo(kFileHeaderSize + headerSize))
+    if (!reader.SeekTo(iInfoStart + headerSize))
         return false;
     if (height < 0)
     {
@@ -119,8 +129,8 @@ bool ReadHeader(const uint8_t* iData, size_t iSize, CHeader& oHeader)
         // The masks follow the basic header, inside the longer headers and after the 40-byte one.
         const bool withAlpha = compression == AlphaBitFields || headerSize >= 56;
         CByteReader masks(iData, iSize);
-        if (!masks.SeekTo(kFileHeaderSize + kInfoHeaderSize) || !masks.ReadU32(red) ||
-            !masks.ReadU32(green) || !masks.ReadU32(blue) || (withAlpha && !masks.ReadU32(alpha)))
+        if (!masks.SeekTo(iInfoStart + kInfoHeaderSize) || !masks.ReadU32(red) || !masks.ReadU32(green) ||
+            !masks.ReadU32(blue) || (withAlpha && !masks.ReadU32(alpha)))
             return false;
         if (headerSize == kInfoHeaderSize && !reader.SeekTo(masks.GetPosition()))
             return false;
@@ -147,9 +157,8 @@ bool ReadHeader(const uint8_t* iData, size_t iSize, CHeader& oHeader)
     oHeader.plainBgra = bitCount == 32 && red == 0x00FF0000 && green == 0x0000FF00 && blue == 0x000000FF &&
                         alpha == 0xFF000000u;
 
-    if (dataOffset < kFileHeaderSize + headerSize || dataOffset >= iSize)
+    if (!pixelsFollowPalette && (dataOffset < iInfoStart + headerSize || dataOffset >= iSize))
         return false;
-    oHeader.dataOffset = dataOffset;
     if (bitCount <= 8)
     {
         // Indices beyond the stored entries show the first colour, black and opaque.
@@ -158,7 +167,7 @@ bool ReadHeader(const uint8_t* iData, size_t iSize, CHeader& oHeader)
         uint32_t maxColors = 1u << bitCount;
         uint32_t count = colorsUsed == 0 || colorsUsed > maxColors ? maxColors : colorsUsed;
         // Some writers store fewer entries than the header implies; the pixels start where they start.
-        if (dataOffset > reader.GetPosition())
+        if (!pixelsFollowPalette && dataOffset > reader.GetPosition())
             count = std::min<uint64_t>(count, (dataOffset - reader.GetPosition()) / paletteEntrySize);
         if (count * paletteEntrySize > reader.Remaining())
             return false;
@@ -167,8 +176,26 @@ bool ReadHeader(const uint8_t* iData, size_t iSize, CHeader& oHeader)
             const uint8_t* entry = reader.Here() + i * paletteEntrySize;
             oHeader.palette[i] = 0xFF000000u | uint32_t(entry[2]) << 16 | uint32_t(entry[1]) << 8 | entry[0];
         }
+        reader.Skip(count * paletteEntrySize);
     }
+    if (pixelsFollowPalette)
+    {
+        dataOffset = reader.GetPosition();
+        if (dataOffset >= iSize)
+            return false;
+    }
+    oHeader.dataOffset = dataOffset;
     return true;
+}
+
+bool ReadHeader(const uint8_t* iData, size_t iSize, CHeader& oHeader)
+{
+    CByteReader reader(iData, iSize);
+    uint32_t dataOffset = 0;
+    if (!reader.Skip(10) || !reader.ReadU32(dataOffset))
+        return false;
+    // A file whose pixels start at offset 0 overlaps its own headers.
+    return dataOffset != 0 && ReadInfo(iData, iSize, kFileHeaderSize, dataOffset, oHeader);
 }
 
 // Whether the file holds every row the header declares. Rows are padded to four bytes; a last row
@@ -176,7 +203,7 @@ bool ReadHeader(const uint8_t* iData, size_t iSize, CHeader& oHeader)
 bool HoldsAllRows(const CHeader& iHeader, size_t iSize)
 {
     uint64_t rowBits = uint64_t(iHeader.width) * iHeader.bitCount;
-    uint64_t stride = (rowBits + 31) / 32 * 4;
+    uint64_t stride = RowStride(iHeader.width, iHeader.bitCount);
     return IsContained(iHeader.dataOffset, stride * (iHeader.height - 1) + (rowBits + 7) / 8, iSize);
 }
 
@@ -189,7 +216,7 @@ int32_t TargetRow(const CHeader& iHeader, uint32_t iStoredRow)
 void DecodePlain(const CHeader& iHeader, const uint8_t* iData, CBitmap& oBitmap)
 {
     const uint32_t width = iHeader.width;
-    const size_t stride = size_t((uint64_t(width) * iHeader.bitCount + 31) / 32 * 4);
+    const size_t stride = size_t(RowStride(width, iHeader.bitCount));
     for (uint32_t row = 0; row < iHeader.height; ++row)
     {
         const uint8_t* source = iData + iHeader.dataOffset + row * stride;
@@ -346,6 +373,37 @@ std::unique_ptr<CBitmap> CBmpCodec::Decode(const uint8_t* iData, size_t iSize, i
     if (runLength)
         return DecodeRunLength(header, iData, iSize, *bitmap) ? std::move(bitmap) : nullptr;
     DecodePlain(header, iData, *bitmap);
+    return bitmap;
+}
+
+bool CBmpCodec::ReadDibInfo(const uint8_t* iData, size_t iSize, CDibInfo& oInfo)
+{
+    CHeader header;
+    if (!ReadInfo(iData, iSize, 0, 0, header))
+        return false;
+    oInfo.width = header.width;
+    oInfo.height = header.height;
+    oInfo.topDown = header.topDown;
+    oInfo.bitCount = header.bitCount;
+    oInfo.pixelOffset = header.dataOffset;
+    oInfo.stride = size_t(RowStride(header.width, header.bitCount));
+    return true;
+}
+
+std::unique_ptr<CBitmap> CBmpCodec::DecodeDib(const uint8_t* iData, size_t iSize, uint32_t iRows,
+                                              int32_t iMaxSide)
+{
+    CHeader header;
+    // Run-length codes say nothing about where the picture's own rows end.
+    if (!ReadInfo(iData, iSize, 0, 0, header) || header.compression == RunLength8 ||
+        header.compression == RunLength4 || iRows == 0 || iRows > header.height)
+        return nullptr;
+    header.height = iRows;
+    if (!HoldsAllRows(header, iSize))
+        return nullptr;
+    std::unique_ptr<CBitmap> bitmap = CreateBitmap(header.width, header.height, iMaxSide);
+    if (bitmap)
+        DecodePlain(header, iData, *bitmap);
     return bitmap;
 }
 
