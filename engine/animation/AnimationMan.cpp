@@ -173,18 +173,6 @@ void CAnimationMan::OnObjectRemoved(CRegistry&, CRegistryObject& iObject)
     static_cast<CAnimation&>(iObject).SetManager(nullptr);
 }
 
-void CAnimationMan::OnObjectsAdded(CRegistry& iRegistry, const std::vector<CRegistryEntry>& iEntries)
-{
-    for (const CRegistryEntry& entry : iEntries)
-        OnObjectAdded(iRegistry, *entry.object);
-}
-
-void CAnimationMan::OnObjectsRemoved(CRegistry& iRegistry, const std::vector<CRegistryEntry>& iEntries)
-{
-    for (const CRegistryEntry& entry : iEntries)
-        OnObjectRemoved(iRegistry, *entry.object);
-}
-
 bool CAnimationMan::Serialize(CStream& iStream)
 {
     uint32_t count = static_cast<uint32_t>(mAutorelease.size());

@@ -57,8 +57,6 @@ public:
 
     void OnObjectAdded(CRegistry& iRegistry, CRegistryObject& iObject) override;
     void OnObjectRemoved(CRegistry& iRegistry, CRegistryObject& iObject) override;
-    void OnObjectsAdded(CRegistry& iRegistry, const std::vector<CRegistryEntry>& iEntries) override;
-    void OnObjectsRemoved(CRegistry& iRegistry, const std::vector<CRegistryEntry>& iEntries) override;
 
     // The autorelease list as registry IDs.
     bool Serialize(CStream& iStream) override;

@@ -2,11 +2,35 @@
 
 #include <limits>
 
-#include "core/Panic.h"
 #include "core/Crc32.h"
+#include "core/Panic.h"
+#include "core/Serializable.h"
 
 namespace Engine
 {
+
+void IRegistryListener::OnObjectsAdded(CRegistry& iRegistry, const std::vector<CRegistryEntry>& iEntries)
+{
+    for (const CRegistryEntry& entry : iEntries)
+        OnObjectAdded(iRegistry, *entry.object);
+}
+
+void IRegistryListener::OnObjectsRemoved(CRegistry& iRegistry, const std::vector<CRegistryEntry>& iEntries)
+{
+    for (const CRegistryEntry& entry : iEntries)
+        OnObjectRemoved(iRegistry, *entry.object);
+}
+
+bool CRegistry::SerializeObjects(CStream& iStream) const
+{
+    const std::vector<CRegistryObject*> objects = GetObjects();
+    if (!iStream.WriteValue(uint32_t(objects.size())))
+        return false;
+    for (CRegistryObject* object : objects)
+        if (!SerializeObject(*object, iStream))
+            return false;
+    return true;
+}
 
 bool CRegistry::Insert(CRegistryObject* iObject, int32_t iId)
 {

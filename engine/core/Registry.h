@@ -13,6 +13,8 @@
 namespace Engine
 {
 
+class CStream;
+
 struct CRegistryEntry
 {
     CRegistryObject* object;
@@ -39,13 +41,18 @@ public:
     CRegistryObject* FindByObject(const CRegistryObject* iObject) const;
 
     template <class T> T* FindById(int32_t iId) const { return dynamic_cast<T*>(FindById(iId)); }
-    template <class T> T* FindByName(const std::string& iName) const { return dynamic_cast<T*>(FindByName(iName)); }
+    template <class T> T* FindByName(const std::string& iName) const
+    {
+        return dynamic_cast<T*>(FindByName(iName));
+    }
 
     void SetListener(IRegistryListener* iListener) { mListener = iListener; }
     int32_t GetNextId() const { return mNextId; }
     size_t GetCount() const { return mEntries.size(); }
     // The registered objects in insertion order.
     std::vector<CRegistryObject*> GetObjects() const;
+    // The count (u32), then each object in registration order through SerializeObject.
+    bool SerializeObjects(CStream& iStream) const;
 
 private:
     bool Insert(CRegistryObject* iObject, int32_t iId);

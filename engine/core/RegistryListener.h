@@ -16,8 +16,9 @@ public:
     virtual ~IRegistryListener() = default;
     virtual void OnObjectAdded(CRegistry& iRegistry, CRegistryObject& iObject) = 0;
     virtual void OnObjectRemoved(CRegistry& iRegistry, CRegistryObject& iObject) = 0;
-    virtual void OnObjectsAdded(CRegistry& iRegistry, const std::vector<CRegistryEntry>& iEntries) = 0;
-    virtual void OnObjectsRemoved(CRegistry& iRegistry, const std::vector<CRegistryEntry>& iEntries) = 0;
+    // Many at once (a registry cleared or filled in one go); by default each as if it came alone.
+    virtual void OnObjectsAdded(CRegistry& iRegistry, const std::vector<CRegistryEntry>& iEntries);
+    virtual void OnObjectsRemoved(CRegistry& iRegistry, const std::vector<CRegistryEntry>& iEntries);
 };
 
 } // namespace Engine

@@ -543,12 +543,8 @@ void CLevelMan::OnPackDestroyed(CPack* iPack)
 
 bool CLevelMan::Serialize(CStream& iStream)
 {
-    std::vector<CRegistryObject*> packs = mPackRegistry.GetObjects();
-    if (!iStream.WriteValue(uint32_t(packs.size())))
+    if (!mPackRegistry.SerializeObjects(iStream))
         return false;
-    for (CRegistryObject* pack : packs)
-        if (!SerializeObject(*pack, iStream))
-            return false;
     int32_t current = mCurrentPack ? mCurrentPack->GetId() : -1;
     if (!iStream.WriteValue(current) || !WriteString(iStream, mName) ||
         !WriteString(iStream, mStartLocation) ||

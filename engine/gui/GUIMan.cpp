@@ -453,12 +453,8 @@ void CGUIMan::OnLocaleChanged()
 
 bool CGUIMan::Serialize(CStream& iStream)
 {
-    std::vector<CRegistryObject*> packs = mPackRegistry.GetObjects();
-    if (!iStream.WriteValue(uint32_t(packs.size())))
+    if (!mPackRegistry.SerializeObjects(iStream))
         return false;
-    for (CRegistryObject* pack : packs)
-        if (!SerializeObject(*pack, iStream))
-            return false;
     if (!iStream.WriteValue(uint32_t(mPacks.size())))
         return false;
     for (CGUIPack* pack : mPacks)

@@ -453,18 +453,6 @@ void CSoundMan::OnObjectRemoved(CRegistry&, CRegistryObject& iObject)
     Forget(&sound);
 }
 
-void CSoundMan::OnObjectsAdded(CRegistry& iRegistry, const std::vector<CRegistryEntry>& iEntries)
-{
-    for (const CRegistryEntry& entry : iEntries)
-        OnObjectAdded(iRegistry, *entry.object);
-}
-
-void CSoundMan::OnObjectsRemoved(CRegistry& iRegistry, const std::vector<CRegistryEntry>& iEntries)
-{
-    for (const CRegistryEntry& entry : iEntries)
-        OnObjectRemoved(iRegistry, *entry.object);
-}
-
 } // namespace Engine
 
 namespace Engine

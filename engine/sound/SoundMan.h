@@ -91,8 +91,6 @@ public:
 
     void OnObjectAdded(CRegistry& iRegistry, CRegistryObject& iObject) override;
     void OnObjectRemoved(CRegistry& iRegistry, CRegistryObject& iObject) override;
-    void OnObjectsAdded(CRegistry& iRegistry, const std::vector<CRegistryEntry>& iEntries) override;
-    void OnObjectsRemoved(CRegistry& iRegistry, const std::vector<CRegistryEntry>& iEntries) override;
 
     // A more urgent sound took the voice: its old holder forgets it.
     void OnSampleLost(CSoundSample* iSample) override;
