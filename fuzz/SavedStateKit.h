@@ -84,7 +84,11 @@ public:
                   "playing='1'/></SOUNDOBJECT></LAYER></LOCATION></PACK>");
         dir.Write("app/Assets/Locations/cellar/location.xml",
                   "<PACK><LOCATION name='cellar' size='512;512'><LAYER name='dark'>"
-                  "<SPRITE name='barrel' size='64;64'/></LAYER></LOCATION></PACK>");
+                  "<SPRITE name='barrel' size='64;64' cursor='hand'/></LAYER></LOCATION></PACK>");
+        // Drawn cursors, so the cursor record carries objects and references.
+        dir.Write("app/Assets/Cursors/Cursors.xml",
+                  "<CURSORS default_cursor='arrow'><LAYER><SPRITE name='arrow' size='16;16' "
+                  "default_color='255;255;255;255'/><OBJECT name='hand'/></LAYER></CURSORS>");
         dir.Write("app/Assets/Sounds/hum.wav", Test::PcmWav(1, 22050, 16, Test::PcmPattern(4410)));
         dir.Write("app/Assets/sounds.xml", "<SOUNDS><SOUND ID='hum' path='Sounds/hum.wav'/></SOUNDS>");
         std::filesystem::create_directories(dir / "data");

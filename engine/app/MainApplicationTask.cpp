@@ -143,7 +143,8 @@ bool CMainApplicationTask::Frame(const std::vector<CInputEvent>& iEvents)
 
     bool guiHovered = gui && gui->UpdateTargets();
     bool levelHovered = level && level->RefreshHover(guiHovered);
-    mHover.SetHovered(levelHovered ? level->GetHovered() : gui ? gui->GetHovered() : nullptr);
+    CHoverTracker& hover = gui ? gui->GetCursorMan().GetHoverTracker() : mHover;
+    hover.SetHovered(levelHovered ? level->GetHovered() : gui ? gui->GetHovered() : nullptr);
 
     // Targets were picked before the events: every event of the frame goes to the same objects, less
     // those that a handler drops on the way.
@@ -190,7 +191,10 @@ bool CMainApplicationTask::Frame(const std::vector<CInputEvent>& iEvents)
         if (level)
             level->Draw();
         if (gui)
+        {
             gui->Draw();
+            gui->DrawCursors();
+        }
         if (gui && gui->GetHovered())
             gui->DrawHint();
         else if (level)

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "core/XmlAttribute.h"
+#include "gui/GUIMan.h"
 #include "render/Renderer.h"
 #include "sound/SoundMan.h"
 
@@ -67,7 +68,6 @@ std::unique_ptr<CMemoryStream> CSettings::WriteSettingsStream() const
 
 void CSettings::CaptureSettings()
 {
-    // The system cursor has no manager yet: its value stays.
     if (CRenderer* renderer = CRenderer::Instance())
     {
         xres.SetValue(renderer->GetVideoSize().width);
@@ -79,6 +79,8 @@ void CSettings::CaptureSettings()
         soundVolume.SetValue(sounds->GetSoundVolume());
         musicVolume.SetValue(sounds->GetMusicVolume());
     }
+    if (CGUIMan* gui = CGUIMan::Instance())
+        useSystemCursor.SetValue(gui->GetCursorMan().GetPrimary().IsUseSystemCursor());
 }
 
 void CSettings::ApplySettings() const
@@ -90,6 +92,8 @@ void CSettings::ApplySettings() const
         sounds->SetSoundVolume(soundVolume.GetValue());
         sounds->SetMusicVolume(musicVolume.GetValue());
     }
+    if (CGUIMan* gui = CGUIMan::Instance())
+        gui->GetCursorMan().GetPrimary().SetUseSystemCursor(useSystemCursor.GetValue());
 }
 
 } // namespace Engine

@@ -424,6 +424,9 @@ bool CLevelMan::RefreshHover(bool iGUIHovered)
     CVector2 point = CCamera::MouseInWorld();
     std::vector<CGameObject*> hits;
     root->CollectHits(point, hits);
+    // An object serving as a pointer never takes clicks or hover.
+    if (CGUIMan* gui = CGUIMan::Instance())
+        gui->GetCursorMan().RemoveCursorObjects(hits);
     mInputTargets.Set(std::move(hits));
     return mInputTargets.GetHovered() != nullptr;
 }

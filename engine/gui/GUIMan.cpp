@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/ConfigMan.h"
+#include "app/Settings.h"
 #include "core/Format.h"
 #include "core/LoaderListener.h"
 #include "game/GUIPack.h"
@@ -24,7 +26,8 @@
 namespace Engine
 {
 
-CGUIMan::CGUIMan()
+CGUIMan::CGUIMan(std::unique_ptr<CCursorDevice> iCursorDevice)
+    : mCursorMan(std::make_unique<CCursorMan>(std::move(iCursorDevice)))
 {
     mObjectRegistry.SetListener(this);
     mLocaleMan = CLocaleMan::Instance();
@@ -37,6 +40,8 @@ CGUIMan::~CGUIMan()
     if (mLocaleMan && CLocaleMan::Instance() == mLocaleMan)
         mLocaleMan->RemoveListener(this);
     mLocaleMan = nullptr;
+    // First: a GUI object serving as a pointer gets its own position and visibility back.
+    mCursorMan.reset();
     ResetFocus();
     mObjectRegistry.SetListener(nullptr);
     mObjectRegistry.Clear();
@@ -44,6 +49,14 @@ CGUIMan::~CGUIMan()
     mPacks.clear();
     mPackDeleteQueue.clear();
     mOwnedPacks.clear();
+}
+
+bool CGUIMan::Init()
+{
+    CConfigMan* config = CConfigMan::Instance();
+    CSettings settings = config ? config->GetCurrentSettings() : CSettings();
+    mCursorMan->Init(settings.useSystemCursor.GetValue());
+    return true;
 }
 
 bool CGUIMan::LoadPack(const std::string& iName)
@@ -236,6 +249,7 @@ bool CGUIMan::UpdateTargets()
         if (!(*it)->IsMouseTransparent())
             break;
     }
+    mCursorMan->RemoveCursorObjects(targets);
     mInputTargets.Set(std::move(targets));
     return GetHovered() != nullptr;
 }
@@ -266,7 +280,20 @@ bool CGUIMan::OnMouseUp(uint32_t iButton)
 
 bool CGUIMan::OnMouseMove()
 {
+    mCursorMan->OnMouseMove();
     return mInputTargets.MouseMove();
+}
+
+bool CGUIMan::OnMouseEnter()
+{
+    mCursorMan->OnMouseEnter();
+    return false;
+}
+
+bool CGUIMan::OnMouseLeave()
+{
+    mCursorMan->OnMouseLeave();
+    return false;
 }
 
 bool CGUIMan::OnKeyDown(int32_t iKey)
@@ -302,6 +329,7 @@ void CGUIMan::Update()
     for (size_t i = 0; i < mUpdateList.size(); ++i)
         if (CGameObject* object = mUpdateList[i])
             object->Update();
+    mCursorMan->Update();
 }
 
 void CGUIMan::Draw()
@@ -453,7 +481,7 @@ void CGUIMan::OnLocaleChanged()
 
 bool CGUIMan::Serialize(CStream& iStream)
 {
-    if (!mPackRegistry.SerializeObjects(iStream))
+    if (!SerializeObject(*mCursorMan, iStream) || !mPackRegistry.SerializeObjects(iStream))
         return false;
     if (!iStream.WriteValue(uint32_t(mPacks.size())))
         return false;
@@ -465,9 +493,10 @@ bool CGUIMan::Serialize(CStream& iStream)
 
 bool CGUIMan::Deserialize(CStream& iStream)
 {
+    const bool cursorsRead = DeserializeObject(*mCursorMan, iStream);
     Reset();
     PurgeDeleted();
-    bool read = ReadPacks(iStream) && ReadShownPacks(iStream);
+    bool read = cursorsRead && ReadPacks(iStream) && ReadShownPacks(iStream);
     // Objects of packs that are not shown are in no registry; whatever IDs the state gave them would
     // name someone else's.
     for (const std::unique_ptr<CGUIPack>& pack : mOwnedPacks)

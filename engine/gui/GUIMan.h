@@ -10,6 +10,7 @@
 #include "core/Registry.h"
 #include "core/Serializable.h"
 #include "core/Singleton.h"
+#include "input/CursorMan.h"
 #include "input/InputHandler.h"
 #include "input/InputTargets.h"
 #include "text/HintText.h"
@@ -32,8 +33,11 @@ class CGUIMan : public CSingletonOf<CGUIMan>,
                 public IRegistryListener
 {
 public:
-    CGUIMan();
+    // The cursor manager uses the platform's pointer unless a device is given (tests give their own).
+    explicit CGUIMan(std::unique_ptr<CCursorDevice> iCursorDevice = nullptr);
     ~CGUIMan() override;
+    // Loads the cursors and applies the player's choice of system cursors.
+    bool Init() override;
     CGUIMan(const CGUIMan&) = delete;
     CGUIMan& operator=(const CGUIMan&) = delete;
 
@@ -64,6 +68,8 @@ public:
     void Update();
     // The visible desktops in stacking order.
     void Draw();
+    // Both pointers, the primary on top.
+    void DrawCursors() { mCursorMan->Render(); }
     // The hovered object's hint at the mouse, in the font and colours of the top desktop that takes the
     // mouse.
     void DrawHint();
@@ -86,7 +92,7 @@ public:
     // Every object of every registered pack shows the texts of the new locale.
     void OnLocaleChanged() override;
 
-    // Every registered pack, then the IDs of the shown ones, bottom first.
+    // The cursors, every registered pack, then the IDs of the shown ones, bottom first.
     bool Serialize(CStream& iStream) override;
     // Replaces every pack by the saved ones, each under the ID it carries, and shows them in the saved
     // order; the objects of shown packs keep their IDs. A pack is registered whole or not at all; false at
@@ -111,13 +117,17 @@ public:
     CGUIInput* GetFocus() const { return mFocus; }
     const std::vector<CGameObject*>& GetTargets() const { return mInputTargets.GetTargets(); }
     CInputTargets& GetInputTargets() { return mInputTargets; }
+    CCursorMan& GetCursorMan() { return *mCursorMan; }
 
     // While the GUI has objects under the mouse it takes every click, press and release, so it shields
     // the location below even where its objects have no handler.
     bool OnClick(uint32_t iButton) override;
     bool OnMouseDown(uint32_t iButton) override;
     bool OnMouseUp(uint32_t iButton) override;
+    // The pointers follow the mouse before any object sees the move.
     bool OnMouseMove() override;
+    bool OnMouseEnter() override;
+    bool OnMouseLeave() override;
     // The top desktop's Escape and Enter texts first, then the focused control.
     bool OnKeyDown(int32_t iKey) override;
     bool OnKeyUp(int32_t iKey) override;
@@ -156,6 +166,7 @@ private:
     CHintText mHint;
     CLocaleMan* mLocaleMan = nullptr;
     ILoaderListener* mLoaderListener = nullptr;
+    std::unique_ptr<CCursorMan> mCursorMan;
 };
 
 } // namespace Engine

@@ -14,6 +14,9 @@
 #include "script/CheckBoxLib.h"
 #include "script/ControlLib.h"
 #include "script/ControlLocationLib.h"
+#include "script/CursorLib.h"
+#include "script/CursorPrimaryLib.h"
+#include "script/CursorSecondaryLib.h"
 #include "script/GUILib.h"
 #include "script/GUIPackLib.h"
 #include "script/GameLib.h"
@@ -57,9 +60,9 @@ const CLuaMan::CLibrary kLibraries[] = {
     {"progressBarLocation", kNoFunctions},
     {"utility", CUtilityLib::GetFunctions()},
     {"gui", CGUILib::GetFunctions()},
-    {"cursor", kNoFunctions},
-    {"cursor.primary", kNoFunctions},
-    {"cursor.secondary", kNoFunctions},
+    {"cursor", CCursorLib::GetFunctions()},
+    {"cursor.primary", CCursorPrimaryLib::GetFunctions()},
+    {"cursor.secondary", CCursorSecondaryLib::GetFunctions()},
     {"control", CControlLib::GetFunctions()},
     {"controlLocation", CControlLocationLib::GetFunctions()},
     {"textControl", CTextControlLib::GetFunctions()},

@@ -6,6 +6,7 @@
 #include "app/ConfigMan.h"
 #include "platform/Screen.h"
 #include "render/Renderer.h"
+#include "script/CursorLib.h"
 #include "script/ScriptArgs.h"
 #include "text/LocaleMan.h"
 
@@ -115,14 +116,12 @@ int CSystemLib::setFullScreenMode(lua_State* L)
 
 int CSystemLib::isUseSystemCursor(lua_State* L)
 {
-    CScriptArgs::CheckCount(L, {0});
-    CScriptArgs::Fail(L, kName, "Engine::CSystemLib::isUseSystemCursor", "cursors are not available");
+    return CCursorLib::IsUseSystemCursor(L, kName, "Engine::CSystemLib::isUseSystemCursor");
 }
 
 int CSystemLib::setUseSystemCursor(lua_State* L)
 {
-    CScriptArgs::CheckCount(L, {1});
-    CScriptArgs::Fail(L, kName, "Engine::CSystemLib::setUseSystemCursor", "cursors are not available");
+    return CCursorLib::SetUseSystemCursor(L, kName, "Engine::CSystemLib::setUseSystemCursor");
 }
 
 int CSystemLib::isSettingsExists(lua_State* L)

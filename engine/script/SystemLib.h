@@ -31,6 +31,7 @@ public:
     static int isFullScreenMode(lua_State* L);
     // setFullScreenMode (flag): the resolution asked for last stays.
     static int setFullScreenMode(lua_State* L);
+    // isUseSystemCursor (), setUseSystemCursor (flag): as the `cursor` library's.
     static int isUseSystemCursor(lua_State* L);
     static int setUseSystemCursor(lua_State* L);
     static int isSettingsExists(lua_State* L);

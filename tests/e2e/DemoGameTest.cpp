@@ -300,8 +300,10 @@ TEST(DemoGame, TheSunRisesTheWandererWalksAndTheKeyFloatsAway)
     EXPECT_TRUE(Near(key, 145, 170, 50, 45)) << "the fading key: " << key.r << "," << key.g << "," << key.b;
     EXPECT_EQ(early.out.find("journal: you pick up the key"), std::string::npos) << "still floating";
 
-    // Six and a half seconds in: the wanderer is on his way back, mirrored; the key is gone.
-    CProcessResult later = demo.Play(130, "2 move 541 658\n3 click left 541 658\n", "later.png");
+    // Six and a half seconds in: the wanderer is on his way back, mirrored; the key is gone. The mouse
+    // moves on, so the drawn pointer does not hide the spot.
+    CProcessResult later =
+        demo.Play(130, "2 move 541 658\n3 click left 541 658\n5 move 1000 740\n", "later.png");
     ASSERT_EQ(later.status, 0) << later.err;
     EXPECT_TRUE(InOrder(later.out, {"journal: you pick up the key", "journal: the sun is up"}));
     picture = demo.Screenshot("later.png");
@@ -350,4 +352,101 @@ TEST(DemoGame, TheVillagesTuneIsInTheMix)
     for (size_t i = samples.size() / 2; i < samples.size(); ++i)
         peak = std::max(peak, std::abs(int(samples[i])));
     EXPECT_GT(peak, 2000) << "the tune sounds in the second half of the run";
+}
+
+namespace
+{
+
+// The demo's drawn pointers are 32 × 32 pictures placed with their hotspot on the mouse (the arrow's tip
+// at 1, 1, the hand's fingertip at 12, 2); these count the pixels of each one's fill colour around it.
+int ArrowFill(const Engine::CBitmap& iPicture, int iX, int iY)
+{
+    return Count(iPicture, iX - 1, iY - 1, iX + 30, iY + 30,
+                 [](const CColor& c) { return Near(c, 250, 242, 214, 10); });
+}
+
+int HandFill(const Engine::CBitmap& iPicture, int iX, int iY)
+{
+    return Count(iPicture, iX - 12, iY - 2, iX + 19, iY + 29,
+                 [](const CColor& c) { return Near(c, 255, 222, 186, 10); });
+}
+
+// The settings file of the traveller's profile, wherever the data folder keeps it.
+std::string ReadSettings(const CTempDir& iDir)
+{
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(iDir / "data"))
+        if (entry.path().filename() == "settings.xml")
+        {
+            std::ifstream file(entry.path());
+            return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        }
+    return std::string();
+}
+
+} // namespace
+
+TEST(DemoGame, ThePointerIsDrawnAndTurnsIntoTheHandOverWhatCanBeClicked)
+{
+    // The arrow fills 69 pixels of its picture and the hand 116; a few may lie under a hint.
+    struct CCase
+    {
+        const char* what;
+        const char* input;
+        int x, y;
+        bool hand;
+    } cases[] = {
+        {"in the sky", "3 move 200 300\n", 200, 300, false},
+        {"on the house's door", "3 move 360 570\n", 360, 570, true},
+        {"on the tree", "3 move 700 470\n", 700, 470, true},
+        {"on the menu's Start", "3 move 737 723\n", 737, 723, true},
+        {"in the name input, which is no button", "3 move 700 663\n", 700, 663, false},
+        {"back in the sky from the door", "3 move 360 570\n6 move 200 300\n", 200, 300, false},
+    };
+    CDemo demo;
+    for (const CCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CProcessResult result = demo.Play(10, c.input, "pointer.png");
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err.find("Panic"), std::string::npos) << result.err;
+        auto picture = demo.Screenshot("pointer.png");
+        ASSERT_TRUE(picture);
+        EXPECT_GT(c.hand ? HandFill(*picture, c.x, c.y) : ArrowFill(*picture, c.x, c.y), c.hand ? 100 : 60);
+        EXPECT_EQ(c.hand ? ArrowFill(*picture, c.x, c.y) : HandFill(*picture, c.x, c.y), 0);
+    }
+}
+
+TEST(DemoGame, TheSystemPointerSwitchIsKeptInTheSettings)
+{
+    CDemo demo;
+    // The switch is at the top right, around (902, 30); the mouse then goes on to the sky.
+    const std::string toggle = "3 move 902 30\n4 click left 902 30\n6 move 200 300\n";
+    CProcessResult on = demo.Play(10, toggle, "system.png");
+    ASSERT_EQ(on.status, 0) << on.err;
+    EXPECT_EQ(on.err.find("Panic"), std::string::npos) << on.err;
+    EXPECT_NE(on.out.find("journal: the system pointer is used"), std::string::npos) << on.out;
+    auto picture = demo.Screenshot("system.png");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(ArrowFill(*picture, 200, 300), 0) << "nothing is drawn at the mouse";
+    EXPECT_NE(ReadSettings(demo.dir).find("use_system_cursor=\"1\""), std::string::npos)
+        << ReadSettings(demo.dir);
+
+    // The next start keeps the system pointer, and the switch shows it on.
+    CProcessResult again = demo.Play(10, "3 move 200 300\n", "again.png");
+    ASSERT_EQ(again.status, 0) << again.err;
+    picture = demo.Screenshot("again.png");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(ArrowFill(*picture, 200, 300), 0);
+    CColor box = At(*picture, 803, 20);
+    EXPECT_TRUE(Near(box, 60, 120, 160, 20)) << "the switch is on: " << box.r << "," << box.g << "," << box.b;
+
+    // Switched off, the drawn arrow is back, and so it stays.
+    CProcessResult off = demo.Play(10, toggle, "drawn.png");
+    ASSERT_EQ(off.status, 0) << off.err;
+    EXPECT_NE(off.out.find("journal: the drawn pointer is used"), std::string::npos) << off.out;
+    picture = demo.Screenshot("drawn.png");
+    ASSERT_TRUE(picture);
+    EXPECT_GT(ArrowFill(*picture, 200, 300), 60);
+    EXPECT_EQ(ReadSettings(demo.dir).find("use_system_cursor=\"1\""), std::string::npos)
+        << ReadSettings(demo.dir);
 }

@@ -46,7 +46,8 @@ public:
     }
 
     // Creates the managers once the assets are written.
-    void Start()
+    // iCursorDevice: the GUI manager's pointer device; the platform's when none is given.
+    void Start(std::unique_ptr<CCursorDevice> iCursorDevice = nullptr)
     {
         mStore = std::make_unique<CStore>(ToU16(mDir.Path()), u"personal", mDocuments.get());
         CStore::SetInstance(mStore.get());
@@ -61,7 +62,7 @@ public:
         ASSERT_TRUE(mLua->Init());
         mQueue = std::make_unique<CDestroyQueue>();
         CDestroyQueue::SetInstance(mQueue.get());
-        mGUI = std::make_unique<CGUIMan>();
+        mGUI = std::make_unique<CGUIMan>(std::move(iCursorDevice));
         CGUIMan::SetInstance(mGUI.get());
         mLevel = std::make_unique<CLevelMan>();
         CLevelMan::SetInstance(mLevel.get());

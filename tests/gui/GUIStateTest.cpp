@@ -213,7 +213,8 @@ TEST_F(GUIState, AFreshManagerGetsThePacksStackIdsAndObjectsBack)
     EXPECT_EQ(mSaved.Remaining(), 0u);
     EXPECT_EQ(progress.mCalls, 3);
     ExpectRestored(fresh);
-    EXPECT_TRUE(mKit.Panics().Messages().empty());
+    // Two managers at once means two system cursors, which is reported; nothing else may be.
+    EXPECT_EQ(mKit.Panics().Messages(), std::vector<std::string>{"System cursor instance must only single"});
 
     // The same bytes again.
     CMemoryStream again;
@@ -340,6 +341,13 @@ std::vector<uint8_t> Record(CPack& iPack)
 class CStateWriter
 {
 public:
+    // A GUI record opens with the cursors' record: no game cursors, both slots visible, no lock, no
+    // default or script cursor.
+    CStateWriter()
+    {
+        const uint8_t noCursors[] = {0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+        mStream.Write(noCursors, sizeof noCursors);
+    }
     CStateWriter& Count(uint32_t iCount)
     {
         mStream.WriteValue(iCount);

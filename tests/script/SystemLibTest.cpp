@@ -96,10 +96,6 @@ TEST_F(SystemLibTest, FunctionsWithoutTheirSubsystemOrProfileSaySo)
         const char* code;
         const char* error;
     } cases[] = {
-        {"system.isUseSystemCursor()",
-         "system.CSystemLib::isUseSystemCursor failed: cursors are not available"},
-        {"system.setUseSystemCursor(true)",
-         "system.CSystemLib::setUseSystemCursor failed: cursors are not available"},
         {"system.isSettingsExists()", "system.CSystemLib::isSettingsExists failed: Profile does not exists"},
         {"system.saveSettings()", "system.CSystemLib::saveSettings failed: Profile does not exists"},
         {"system.loadSettings()", "system.CSystemLib::loadSettings failed: Profile does not exists"},

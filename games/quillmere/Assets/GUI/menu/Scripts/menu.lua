@@ -1,4 +1,5 @@
--- The menu over the village: the title, the traveller's name, the music switch, starting and leaving.
+-- The menu over the village: the title, the traveller's name, the music switch, starting and leaving, and
+-- the choice between the drawn pointers and the system's.
 menu = {}
 
 local function control(path)
@@ -7,6 +8,7 @@ end
 
 function menu.init()
     textControl.applyStyle(control('title'), 'title')
+    checkBox.setChecked(control('pointer'), cursor.isUseSystemCursor())
     note('the menu is ready')
 end
 
@@ -28,6 +30,15 @@ function menu.toggleMusic(id)
     checkBox.setChecked(id, on)
     sound.setMusicVolume(on and 1 or 0)
     note(on and 'the music plays' or 'the music stops')
+end
+
+-- Kept in the traveller's settings, so the next start uses the same pointer.
+function menu.toggleSystemPointer(id)
+    local on = not checkBox.getChecked(id)
+    checkBox.setChecked(id, on)
+    cursor.setUseSystemCursor(on)
+    system.saveSettings()
+    note(on and 'the system pointer is used' or 'the drawn pointer is used')
 end
 
 function menu.quit()
