@@ -579,6 +579,65 @@ void SavedStateSeeds()
 
 } // namespace
 
+// The kinds made of points: a layer holding a polygon, a polyline, a textured polyline and a spline, as a
+// saved level holds them and as a location describes them.
+void PolyObjectSeeds()
+{
+    const std::string layer =
+        "<LAYER name='shapes'>"
+        "<POLYGON name='door' position='400;300' pivot='5;5' fill='1' back_color='128;255;0;0' "
+        "on_click=\"note('door')\"><INTERNAL><P position='0;0'/><P position='60;0'/><P position='60;120'/>"
+        "<P position='0;120'/></INTERNAL></POLYGON>"
+        "<POLYLINE name='fence' color='255;0;255;0'><INTERNAL><P position='0;0'/><P position='50;10'/>"
+        "<P position='100;0'/></INTERNAL></POLYLINE>"
+        "<TEXTURED_POLYLINE name='rope' width='8' texture='wall' texrect='0;0;1;1' color='255;255;255;255'>"
+        "<INTERNAL><P position='0;0'/><P position='0;40'/><P position='40;40'/><P "
+        "position='41;0'/></INTERNAL>"
+        "</TEXTURED_POLYLINE>"
+        "<BEZIER_SPLINE_OBJECT name='path' spline_segments='12' color='255;0;0;255'><INTERNAL><BEZIER_SPLINE>"
+        "<POINT pos='0;0' left_pos='-20;0' right_pos='20;40'/><POINT pos='200;0' left_pos='-20;40' "
+        "right_pos='20;0'/><POINT pos='300;100'/></BEZIER_SPLINE></INTERNAL></BEZIER_SPLINE_OBJECT>"
+        "</LAYER>";
+    Write("fuzz_descriptions", "location_shapes",
+          std::string(1, '\2') + "<PACK><LOCATION name='fuzz' size='1024;768' pivot='-512;-384'>" + layer +
+              "</LOCATION></PACK>");
+
+    Fuzz::CTextureKit textures;
+    pugi::xml_document document;
+    Expect(ParseXml(document, layer.data(), layer.size()), "shapes text");
+    std::unique_ptr<CGameObject> root = CreateObjectByName("LAYER", "");
+    Expect(root && root->ReadXml(document.document_element()), "shapes layer");
+    if (!root)
+        return;
+    Expect(root->GetChildren().GetCount() == 4, "every shape read");
+    WriteObjectSeed("shapes", *root);
+}
+
+// An object following a turned spline with its direction, as the global library and a location describe
+// it, and saved part-way along the path.
+void PathAnimationSeeds()
+{
+    const std::string path =
+        "<BEZIER_PATH name='route' duration='3' loop='1' start_playing='1' follow_direction='1' "
+        "angle_offset='1.57'><INTERNAL><BEZIER_SPLINE_OBJECT name='track' position='50;40' angle='0.3' "
+        "scale='2;1'><INTERNAL><BEZIER_SPLINE><POINT pos='0;0' left_pos='-10;0' right_pos='30;-40'/>"
+        "<POINT pos='120;20' left_pos='-30;-10' right_pos='30;10'/><POINT pos='200;150'/></BEZIER_SPLINE>"
+        "</INTERNAL></BEZIER_SPLINE_OBJECT></INTERNAL></BEZIER_PATH>";
+    Write("fuzz_descriptions", "library_path", "\4<LIBRARY><ANIMATIONS>" + path + "</ANIMATIONS></LIBRARY>");
+
+    Fuzz::CAnimationKit animations;
+    const std::string text =
+        "<OBJECT name='walker' position='10;10'><ANIMATIONS>" + path + "</ANIMATIONS></OBJECT>";
+    pugi::xml_document document;
+    Expect(ParseXml(document, text.data(), text.size()), "path walker text");
+    std::unique_ptr<CGameObject> walker = CreateObjectByName("OBJECT", "");
+    Expect(walker && walker->ReadXml(document.document_element()), "path walker");
+    if (!walker)
+        return;
+    Fuzz::RunFrames(animations, *walker, 50);
+    WriteObjectSeed("path_running", *walker);
+}
+
 int main(int iArgc, char** iArgv)
 {
     if (iArgc != 2)
@@ -600,5 +659,7 @@ int main(int iArgc, char** iArgv)
     ProfileSeeds();
     SavedStateSeeds();
     CursorSeeds();
+    PolyObjectSeeds();
+    PathAnimationSeeds();
     return gFailures == 0 ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "animation/BezierPathAnimation.h"
 #include "animation/CompositeAnimation.h"
 #include "animation/FrameSequenceAnimation.h"
 #include "animation/MoveAnimation.h"
@@ -24,7 +25,6 @@ template <class T> std::unique_ptr<CAnimation> Make(CGameObject* iTarget)
     return std::make_unique<T>("", iTarget);
 }
 
-// Path animations arrive with splines.
 const CAnimationKindEntry kKinds[] = {
     {CAnimation::KindComposite, "COMPOSITE", &Make<CCompositeAnimation>},
     {CAnimation::KindFloat, "FLOAT_PROPERTY", &Make<CSimplePropertyAnimation<float>>},
@@ -33,6 +33,7 @@ const CAnimationKindEntry kKinds[] = {
     {CAnimation::KindRectF, "RECTF_PROPERTY", &Make<CSimplePropertyAnimation<CRectF>>},
     {CAnimation::KindMove, "MOVE", &Make<CMoveAnimation>},
     {CAnimation::KindFrameSequence, "FRAMESEQUENCE", &Make<CFrameSequenceAnimation>},
+    {CAnimation::KindBezierPath, "BEZIER_PATH", &Make<CBezierPathAnimation>},
 };
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "render/RenderOperation.h"
 
+#include <vector>
+
 #include "render/Renderer.h"
 
 namespace Engine
@@ -149,6 +151,17 @@ bool CRenderOperation::AddQuad(const CVector2 (&iCorners)[4], const CRGBA& iColo
     for (int i = 0; i < 4; ++i)
         vertices[i] = {iCorners[i].x, iCorners[i].y, iColor, 0.0f, 0.0f};
     return AddVertices(vertices, 4) && AppendQuadIndices(first);
+}
+
+bool CRenderOperation::SetPoints(int iType, const CVector2* iPoints, uint32_t iCount, const CRGBA& iColor)
+{
+    if (!Prepare(2, iType, false, mTextureRepeat))
+        return false;
+    Clear();
+    std::vector<CVertexPC> vertices(iCount);
+    for (uint32_t i = 0; i < iCount; ++i)
+        vertices[i] = {iPoints[i].x, iPoints[i].y, iColor};
+    return AddVertices(vertices.data(), iCount);
 }
 
 } // namespace Engine

@@ -45,6 +45,9 @@ public:
     // A convex quad given by its corners in order, filled with a colour (vertex kind 3, texture
     // coordinates 0): what clip regions are drawn with.
     bool AddQuad(const CVector2 (&iCorners)[4], const CRGBA& iColor);
+    // Replaces the contents with untextured points of one colour (vertex kind 2, not indexed) joined as
+    // iType says: line strips, line lists and triangle fans for outlines and curves.
+    bool SetPoints(int iType, const CVector2* iPoints, uint32_t iCount, const CRGBA& iColor);
 
     int GetOperationType() const { return mOperationType; }
     const CVertexFormat* GetVertexFormat() const { return mVertexFormat; }

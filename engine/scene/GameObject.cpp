@@ -15,6 +15,7 @@
 #include "scene/GameObjectFactory.h"
 #include "scene/GameObjectListener.h"
 #include "scene/GameObjectVisitor.h"
+#include "scene/ObjectCollisionBox.h"
 #include "script/LuaMan.h"
 #include "text/TextMan.h"
 
@@ -345,6 +346,32 @@ void CGameObject::OnLoaded()
     UpdateLocalTransform();
     RefreshHintText();
     ResolveCursor();
+}
+
+std::unique_ptr<CObjectCollision> CGameObject::CreateCollision()
+{
+    return std::make_unique<CObjectCollisionBox>(this);
+}
+
+void CGameObject::SetCollision(std::unique_ptr<CObjectCollision> iCollision)
+{
+    mCollision = std::move(iCollision);
+}
+
+CObjectCollision& CGameObject::GetCollision()
+{
+    if (!mCollision)
+        mCollision = CreateCollision();
+    return *mCollision;
+}
+
+void CGameObject::SetLocalBounds(const CRectF& iBounds)
+{
+    mLocalBounds = iBounds;
+    if (iBounds.IsEmpty())
+        return;
+    mWorldBounds = iBounds;
+    TransformBounds(mWorldBounds, mWorldMatrix);
 }
 
 bool CGameObject::IsPointInside(const CVector2& iPoint)

@@ -26,6 +26,7 @@ namespace Engine
 {
 
 class CGameObjectVisitor;
+class CObjectCollision;
 class IGameCursorLookup;
 class IGameObjectEventListener;
 class IGameObjectListener;
@@ -80,6 +81,8 @@ public:
     void StartDeclaredAnimations();
     // Rebuilds what follows from the properties after they were changed in bulk (load, copy).
     virtual void OnLoaded();
+    // A new collision shape on this object: a box for every kind but the polygon.
+    virtual std::unique_ptr<CObjectCollision> CreateCollision();
     // The shape test; the base is the box test.
     virtual bool IsPointInside(const CVector2& iPoint);
     // After position, angle, scale, size or pivot changed through SetValue.
@@ -141,6 +144,10 @@ public:
     uint32_t GetClassFlags() const { return mClassFlags; }
     bool IsOfClass(uint32_t iMask) const { return (mClassFlags & iMask) != 0; }
     bool IsDestroyNotified() const { return mDestroyNotified; }
+    // Whoever creates an object sets its shape right after construction (the factory does).
+    void SetCollision(std::unique_ptr<CObjectCollision> iCollision);
+    // The object's shape; objects constructed directly, without one, get theirs on first use.
+    CObjectCollision& GetCollision();
     // Set while something other than a parent (a pack) owns the object as the root of its tree: such an
     // object is never given a parent, so it cannot be freed by two owners.
     void SetOwnedRoot(bool iOwned) { mOwnedRoot = iOwned; }
@@ -216,6 +223,9 @@ protected:
     void ResolveCursor();
     // Deletes every child (each child's destructor takes it out of the collection).
     void DeleteChildren();
+    // For kinds whose box comes from their points rather than size and pivot: the world box follows
+    // unless the new box is empty, when it stays as it was.
+    void SetLocalBounds(const CRectF& iBounds);
     // Deletes the declared animations without running their handlers. Kinds whose animations refer to
     // parts of them (a sprite's material) call it first in their destructors.
     void DeleteAnimations();
@@ -244,6 +254,7 @@ private:
     CAnimationSet mAnimations;
     std::vector<IGameObjectListener*> mListeners;
     IGameObjectEventListener* mEventListener = nullptr;
+    std::unique_ptr<CObjectCollision> mCollision;
     CGameObject* mCursor = nullptr;
     bool mHovered = false;
     std::u16string mHintText;

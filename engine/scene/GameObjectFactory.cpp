@@ -9,11 +9,16 @@
 #include "gui/GUILabel.h"
 #include "gui/GUIProgressBar.h"
 #include "gui/GUIWindow.h"
+#include "scene/BezierSplineObject.h"
 #include "scene/Camera.h"
 #include "scene/GameObject.h"
 #include "scene/Layer.h"
 #include "scene/Location.h"
+#include "scene/ObjectCollision.h"
+#include "scene/Polygon.h"
+#include "scene/Polyline.h"
 #include "scene/Sprite.h"
+#include "scene/TexturedPolyline.h"
 #include "sound/SoundObject.h"
 
 namespace Engine
@@ -29,8 +34,10 @@ template <class T> std::unique_ptr<CGameObject> Make(const std::string& iName)
 
 std::unique_ptr<CGameObject> Finish(std::unique_ptr<CGameObject> iObject)
 {
-    if (iObject)
-        iObject->OnLoaded();
+    if (!iObject)
+        return iObject;
+    iObject->SetCollision(iObject->CreateCollision());
+    iObject->OnLoaded();
     return iObject;
 }
 
@@ -47,10 +54,10 @@ const std::vector<CObjectKind>& GetObjectKinds()
         {3, "CAMERA", 0x8, false, true, &Make<CCamera>},
         {4, "SPRITE", 0x10, true, true, &Make<CSprite>},
         {-1, "POLYOBJECT", 0x20, false, false, nullptr},
-        {5, "POLYGON", 0x40, true, true, nullptr},
-        {6, "POLYLINE", 0x80, true, true, nullptr},
-        {7, "TEXTURED_POLYLINE", 0x100, true, true, nullptr},
-        {8, "BEZIER_SPLINE_OBJECT", 0x200, true, true, nullptr},
+        {5, "POLYGON", 0x40, true, true, &Make<CPolygon>},
+        {6, "POLYLINE", 0x80, true, true, &Make<CPolyline>},
+        {7, "TEXTURED_POLYLINE", 0x100, true, true, &Make<CTexturedPolyline>},
+        {8, "BEZIER_SPLINE_OBJECT", 0x200, true, true, &Make<CBezierSplineObject>},
         {9, "SOUNDOBJECT", 0x400, true, true, &Make<CSoundObject>},
         {10, "PARTICLE_SYSTEM", 0x800, true, true, nullptr},
         {11, "CONTROL", 0x1000, true, true, &Make<CGUIControl>},

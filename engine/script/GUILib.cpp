@@ -44,7 +44,8 @@ CGameObject& Need(lua_State* L, const char* iOperation, const char* iReason = "o
 const luaL_Reg* CGUILib::GetFunctions()
 {
     static const std::vector<luaL_Reg> sFunctions =
-        F::Join({F::kObjectFunctions, F::kSpriteFunctions, kOwnFunctions});
+        F::Join({F::kObjectFunctions, F::kSpriteFunctions, F::kPolylineColorFunctions, F::kVertexFunctions,
+                 kOwnFunctions});
     return sFunctions.data();
 }
 

@@ -23,13 +23,17 @@
 #include "script/LevelLib.h"
 #include "script/LocationLib.h"
 #include "script/ObjectLib.h"
+#include "script/PolygonLib.h"
+#include "script/PolylineLib.h"
 #include "script/ProfileLib.h"
 #include "script/QuoteLuaString.h"
 #include "script/SoundLib.h"
+#include "script/SplineLib.h"
 #include "script/SpriteLib.h"
 #include "script/SystemLib.h"
 #include "script/TextControlLib.h"
 #include "script/TextLib.h"
+#include "script/TexturedPolylineLib.h"
 #include "script/UtilityLib.h"
 #include "storage/PathUtils.h"
 
@@ -51,10 +55,10 @@ const CLuaMan::CLibrary kLibraries[] = {
     {"object", CObjectLib::GetFunctions()},
     {"sprite", CSpriteLib::GetFunctions()},
     {"text", CTextLib::GetFunctions()},
-    {"polygon", kNoFunctions},
-    {"polyline", kNoFunctions},
-    {"texturedPolyline", kNoFunctions},
-    {"spline", kNoFunctions},
+    {"polygon", CPolygonLib::GetFunctions()},
+    {"polyline", CPolylineLib::GetFunctions()},
+    {"texturedPolyline", CTexturedPolylineLib::GetFunctions()},
+    {"spline", CSplineLib::GetFunctions()},
     {"particleSystem", kNoFunctions},
     {"camera", CCameraLib::GetFunctions()},
     {"progressBarLocation", kNoFunctions},

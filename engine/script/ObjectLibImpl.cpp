@@ -1,6 +1,5 @@
 #include "script/ObjectLibImpl.h"
 
-#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -14,9 +13,12 @@
 #include "core/Registry.h"
 #include "platform/TextConversion.h"
 #include "render/Renderer.h"
+#include "scene/BezierSplineObject.h"
 #include "scene/Camera.h"
+#include "scene/CollisionGeometry.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectFactory.h"
+#include "scene/ObjectCollision.h"
 #include "script/ScriptArgs.h"
 #include "script/TemporaryAnimation.h"
 
@@ -25,8 +27,6 @@ namespace Engine
 
 namespace
 {
-
-using CQuad = std::array<CVector2, 4>;
 
 [[noreturn]] void Fail(lua_State* L, const char* iLibrary, const char* iOperation, const std::string& iReason)
 {
@@ -49,90 +49,18 @@ CGameObject& NeedOther(const char* iLibrary, lua_State* L, int iArgument, CRegis
     return *other;
 }
 
-// Every subsystem that a function needs and the engine does not have yet says so instead of pretending.
-[[noreturn]] void Unavailable(const char* iLibrary, lua_State* L, const char* iOperation, const char* iWhat)
-{
-    Fail(L, iLibrary, iOperation, std::string(iWhat) + " are not available");
-}
-
 CCamera* CurrentCamera()
 {
     CRenderer* renderer = CRenderer::Instance();
     return renderer ? renderer->GetCamera() : nullptr;
 }
 
-// The box shape of an object: its local box corners taken into the world.
-CQuad BoxQuad(const CGameObject& iObject)
-{
-    const CRectF& box = iObject.GetLocalBounds();
-    const CMatrix3& world = iObject.GetWorldMatrix();
-    return {world.Transform({box.x1, box.y1}), world.Transform({box.x2, box.y1}),
-            world.Transform({box.x2, box.y2}), world.Transform({box.x1, box.y2})};
-}
-
-// The angles seen from the point add up to a full turn only when it is inside the quad.
-bool QuadContainsPoint(const CQuad& iQuad, const CVector2& iPoint)
-{
-    const float pi = 3.1415927f;
-    float sum = 0.0f;
-    for (size_t i = 0; i < iQuad.size(); ++i)
-    {
-        CVector2 a(iQuad[i].x - iPoint.x, iQuad[i].y - iPoint.y);
-        const CVector2& next = iQuad[(i + 1) % iQuad.size()];
-        CVector2 b(next.x - iPoint.x, next.y - iPoint.y);
-        if (a.x * a.x + a.y * a.y < 0.0001f)
-            return true;
-        float angle = std::atan2(b.y, b.x) - std::atan2(a.y, a.x);
-        while (angle > pi)
-            angle -= 2.0f * pi;
-        while (angle <= -pi)
-            angle += 2.0f * pi;
-        sum += angle;
-    }
-    return std::fabs(sum) > pi;
-}
-
-bool QuadContainsQuad(const CQuad& iOuter, const CQuad& iInner)
-{
-    for (const CVector2& corner : iInner)
-        if (!QuadContainsPoint(iOuter, corner))
-            return false;
-    return true;
-}
-
-bool QuadsIntersect(const CQuad& iFirst, const CQuad& iSecond)
-{
-    if (QuadContainsQuad(iFirst, iSecond) || QuadContainsQuad(iSecond, iFirst))
-        return true;
-    for (size_t i = 0; i < iFirst.size(); ++i)
-        for (size_t j = 0; j < iSecond.size(); ++j)
-            if (CObjectLibImpl::SegmentsCross(iFirst[i], iFirst[(i + 1) % 4], iSecond[j],
-                                              iSecond[(j + 1) % 4]))
-                return true;
-    return false;
-}
-
 } // namespace
 
-// Only a crossing strictly inside both segments counts; touching ends and parallel edges do not.
 bool CObjectLibImpl::SegmentsCross(const CVector2& iA0, const CVector2& iA1, const CVector2& iB0,
                                    const CVector2& iB1)
 {
-    CVector2 a(iA1.x - iA0.x, iA1.y - iA0.y);
-    CVector2 b(iB1.x - iB0.x, iB1.y - iB0.y);
-    float lengthA = a.x * a.x + a.y * a.y;
-    float lengthB = b.x * b.x + b.y * b.y;
-    if (lengthA < 1e-8f || lengthB < 1e-8f)
-        return false;
-    float cross = a.x * b.y - a.y * b.x;
-    if (std::fabs(cross / std::sqrt(lengthA * lengthB)) < 0.0001f)
-        return false;
-    CVector2 d(iB0.x - iA0.x, iB0.y - iA0.y);
-    float t = (d.x * b.y - d.y * b.x) / cross;
-    float u = (d.x * a.y - d.y * a.x) / cross;
-    const float marginA = 0.0001f / std::sqrt(lengthA);
-    const float marginB = 0.0001f / std::sqrt(lengthB);
-    return t > marginA && t < 1.0f - marginA && u > marginB && u < 1.0f - marginB;
+    return Engine::SegmentsCross(iA0, iA1, iB0, iB1);
 }
 
 int CObjectLibImpl::getType(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
@@ -271,14 +199,14 @@ int CObjectLibImpl::containsPointInBox(const char* iLibrary, CGameObject* iObjec
     return 1;
 }
 
-// Every kind the engine has so far is shaped by its box, so the box shapes answer both questions.
+// Both questions go to the objects' collision shapes, which settle them by the kinds of the two shapes.
 int CObjectLibImpl::containsObject(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex,
                                    CRegistry& iRegistry)
 {
     CGameObject& object = Need(iLibrary, iObject, L, "containsObject");
     CGameObject& other =
         NeedOther(iLibrary, L, iIndex + 1, iRegistry, "containsObject", "other object not found");
-    lua_pushboolean(L, QuadContainsQuad(BoxQuad(object), BoxQuad(other)));
+    lua_pushboolean(L, other.GetCollision().IsInside(object.GetCollision()));
     return 1;
 }
 
@@ -288,7 +216,7 @@ int CObjectLibImpl::intersectsObject(const char* iLibrary, CGameObject* iObject,
     CGameObject& object = Need(iLibrary, iObject, L, "intersectsObject");
     CGameObject& other =
         NeedOther(iLibrary, L, iIndex + 1, iRegistry, "intersectsObject", "other object not found");
-    lua_pushboolean(L, QuadsIntersect(BoxQuad(object), BoxQuad(other)));
+    lua_pushboolean(L, other.GetCollision().Intersects(object.GetCollision()));
     return 1;
 }
 
@@ -501,17 +429,19 @@ int CObjectLibImpl::size(const char* iLibrary, CGameObject* iObject, lua_State* 
     return 0;
 }
 
-// Path animations follow splines, which the engine does not have yet: the call is checked as it will be,
-// then refused.
 int CObjectLibImpl::moveOnPath(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex,
                                CRegistry& iRegistry)
 {
-    Need(iLibrary, iObject, L, "moveOnPath");
-    static const CObjectKind* const sSpline = FindObjectKind("BEZIER_SPLINE_OBJECT");
+    CGameObject& object = Need(iLibrary, iObject, L, "moveOnPath");
     CGameObject& spline = NeedOther(iLibrary, L, iIndex + 1, iRegistry, "moveOnPath", "spline not found");
-    if (!sSpline || !spline.IsOfClass(sSpline->classBit))
+    if (!spline.IsOfClass(CBezierSplineObject::kClassBit))
         Fail(L, iLibrary, "moveOnPath", "spline not found");
-    Unavailable(iLibrary, L, "moveOnPath", "path animations");
+    CTemporaryAnimation::PlayPath(
+        L, iLibrary, "Engine::CObjectLibImpl::moveOnPath", object, static_cast<CBezierSplineObject&>(spline),
+        CScriptArgs::FloatOr(L, iIndex + 2, 0.0f), CScriptArgs::BoolOr(L, iIndex + 3, false),
+        CScriptArgs::FloatOr(L, iIndex + 4, 0.0f) * kDegreesToRadians,
+        CScriptArgs::BoolOr(L, iIndex + 5, false));
+    return 0;
 }
 
 int CObjectLibImpl::abortAllAnimations(const char* iLibrary, CGameObject* iObject, lua_State* L, int)

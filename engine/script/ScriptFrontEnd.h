@@ -15,6 +15,7 @@
 #include "scene/GameObject.h"
 #include "script/ObjectLibImpl.h"
 #include "script/ScriptArgs.h"
+#include "script/ShapeLibImpl.h"
 #include "script/SpriteLibImpl.h"
 #include "script/TextControlLibImpl.h"
 
@@ -173,6 +174,33 @@ public:
         {"getWrap", &Call<&CTextControlLibImpl::getWrap, 1>},
         {"setWrap", &Call<&CTextControlLibImpl::setWrap, 2>},
         {"applyStyle", &Call<&CTextControlLibImpl::applyStyle, 2>},
+    };
+
+    // The colour of a shape (polygons, lines, bands, splines).
+    static constexpr luaL_Reg kShapeColorFunctions[] = {
+        {"getColor", &Call<&CShapeLibImpl::getColor, 1>},
+        {"setColor", &Call<&CShapeLibImpl::setColor, 4>},
+        {"getAlpha", &Call<&CShapeLibImpl::getAlpha, 1>},
+        {"setAlpha", &Call<&CShapeLibImpl::setAlpha, 2>},
+    };
+
+    // The same under the names the GUI library gives them, beside its sprite colour functions.
+    static constexpr luaL_Reg kPolylineColorFunctions[] = {
+        {"getPolylineColor", &Call<&CShapeLibImpl::getColor, 1>},
+        {"setPolylineColor", &Call<&CShapeLibImpl::setColor, 4>},
+        {"getPolylineAlpha", &Call<&CShapeLibImpl::getAlpha, 1>},
+        {"setPolylineAlpha", &Call<&CShapeLibImpl::setAlpha, 2>},
+    };
+
+    // The points of polylines and textured polylines.
+    static constexpr luaL_Reg kVertexFunctions[] = {
+        {"clearVertices", &Call<&CShapeLibImpl::clearVertices, 1>},
+        {"addVertex", &Call<&CShapeLibImpl::addVertex, 3>},
+        {"insertVertex", &Call<&CShapeLibImpl::insertVertex, 4>},
+        {"deleteVertex", &Call<&CShapeLibImpl::deleteVertex, 2>},
+        {"getVertex", &Call<&CShapeLibImpl::getVertex, 2>},
+        {"setVertex", &Call<&CShapeLibImpl::setVertex, 4>},
+        {"getVertexCount", &Call<&CShapeLibImpl::getVertexCount, 1>},
     };
 
     // A registration list of the given lists in order, ended by the empty pair luaL_register expects.

@@ -1,6 +1,7 @@
 #include "script/TemporaryAnimation.h"
 
 #include "animation/AnimationMan.h"
+#include "animation/BezierPathAnimation.h"
 #include "animation/SimplePropertyAnimation.h"
 #include "script/ScriptArgs.h"
 
@@ -28,6 +29,19 @@ void CTemporaryAnimation::PlayProperty(lua_State* L, const char* iLibrary, const
     animation->mDuration.SetValue(iDuration);
     animation->AddKey(0.0f, iFrom);
     animation->AddKey(iDuration, iTo);
+    manager.PlayTemporary(&iTarget, std::move(animation));
+}
+
+void CTemporaryAnimation::PlayPath(lua_State* L, const char* iLibrary, const char* iQualifiedOperation,
+                                   CGameObject& iTarget, CBezierSplineObject& iSpline, float iDuration,
+                                   bool iFollowDirection, float iAngleOffset, bool iReverse)
+{
+    CAnimationMan& manager = NeedManager(L, iLibrary, iQualifiedOperation);
+    auto animation = std::make_unique<CBezierPathAnimation>(kName, &iTarget);
+    animation->SetPath(iSpline, iReverse);
+    animation->mFollowDirection.SetValue(iFollowDirection);
+    animation->mAngleOffset.SetValue(iAngleOffset);
+    animation->mDuration.SetValue(iDuration);
     manager.PlayTemporary(&iTarget, std::move(animation));
 }
 

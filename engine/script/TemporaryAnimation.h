@@ -11,6 +11,7 @@ namespace Engine
 
 class CAnimation;
 class CAnimationMan;
+class CBezierSplineObject;
 class CGameObject;
 
 class CTemporaryAnimation
@@ -28,6 +29,12 @@ public:
     static void PlayProperty(lua_State* L, const char* iLibrary, const char* iQualifiedOperation,
                              CGameObject& iTarget, const char* iProperty, const T& iFrom, const T& iTo,
                              float iDuration);
+
+    // Plays a path animation moving the target along a copy of iSpline (run backwards when iReverse),
+    // turning it along the curve plus iAngleOffset radians when iFollowDirection.
+    static void PlayPath(lua_State* L, const char* iLibrary, const char* iQualifiedOperation,
+                         CGameObject& iTarget, CBezierSplineObject& iSpline, float iDuration,
+                         bool iFollowDirection, float iAngleOffset, bool iReverse);
 };
 
 } // namespace Engine
