@@ -148,6 +148,39 @@ TEST(DemoGame, ClicksMoveHideAndRelink)
         << "sky where the sun was: " << oldSun.r << "," << oldSun.g << "," << oldSun.b;
 }
 
+// A click on the path sends the traveller there along the way; a second click before he arrives turns him
+// towards the new place, and only that walk ends.
+TEST(DemoGame, TheTravellerWalksWhereThePathIsClicked)
+{
+    CDemo demo;
+    // Window pixels: (300, 700) is the path at (300, 68) in the meadow; the traveller stands at (480, 60).
+    const std::string input = "5 move 300 700\n"
+                              "6 click left 300 700\n"
+                              "8 move 200 720\n"
+                              "9 click left 200 720\n";
+    CProcessResult result = demo.Play(50, input, "walked.png");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err.find("Panic"), std::string::npos) << result.err;
+    EXPECT_TRUE(InOrder(result.out, {"journal: you walk to 300, 68", "journal: you walk to 200, 48",
+                                     "journal: you arrive at 200, 48"}))
+        << result.out;
+    EXPECT_EQ(result.out.find("you arrive at 300, 68"), std::string::npos) << result.out;
+    // The traveller's picture stands where he arrived, and no longer where he started.
+    auto picture = demo.Screenshot("walked.png");
+    ASSERT_TRUE(picture);
+    auto grass = [](const CColor& iColor) { return Near(iColor, 60, 150, 60, 40); };
+    int figure = 0;
+    for (int y = 700; y < 740; ++y)
+        for (int x = 190; x < 210; ++x)
+            figure += !grass(At(*picture, x, y));
+    EXPECT_GT(figure, 40) << "the traveller at (200, 720)";
+    int start = 0;
+    for (int y = 690; y < 730; ++y)
+        for (int x = 470; x < 490; ++x)
+            start += !grass(At(*picture, x, y));
+    EXPECT_EQ(start, 0) << "nothing left at the start";
+}
+
 // Shift+M marks the moment, Shift+H goes back to it: the key picked up in between lies in the grass
 // again. The journal, kept in the traveller's profile, is there on the next start.
 TEST(DemoGame, AMarkedMomentComesBackAndTheJournalOutlivesTheGame)
@@ -341,9 +374,11 @@ TEST(DemoGame, TheVillagesTuneIsInTheMix)
     std::ofstream(demo.dir / "alsoft.conf") << "[general]\ndrivers=wave\nchannels=mono\nsample-type=int16\n"
                                                "frequency=22050\n[wave]\nfile="
                                             << mix << "\n";
-    // Three seconds of game: the tune fades in over the first two.
+    // Ten seconds of game: the tune fades in over the first two. The wave writer mixes in real time while
+    // frames of fixed game time go by as fast as the machine draws them, so the run is made long enough
+    // to fill half a second of mix even on a fast, idle machine.
     CProcessResult result =
-        demo.Play(60, "", "", {"ALSOFT_CONF=" + (demo.dir / "alsoft.conf"), "ALSOFT_DRIVERS=wave"});
+        demo.Play(200, "", "", {"ALSOFT_CONF=" + (demo.dir / "alsoft.conf"), "ALSOFT_DRIVERS=wave"});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.out.find("journal: the music begins"), std::string::npos) << result.out;
     std::vector<int16_t> samples = ReadMix(mix);
