@@ -224,3 +224,26 @@ TEST_F(MoveOnPathTest, TheCameraFollowsASplineOfTheLocation)
 }
 
 } // namespace
+
+namespace
+{
+
+// The animation library's path functions reach the running path animation by its ID.
+TEST_F(MoveOnPathTest, TheAnimationLibrarySetsDirectionAndOffsetInDegrees)
+{
+    Run("object.moveOnPath(" + mMoverId + ", " + mPathId + ", 2)");
+    CBezierPathAnimation* path = Temporary(*mMover);
+    ASSERT_TRUE(path);
+    const std::string id = Values("object.getAnimationByName(" + mMoverId + ", 'tmp')");
+    EXPECT_EQ(Values("animation.getFollowDirection(" + id + "), animation.getAngleOffset(" + id + ")"),
+              "false,0");
+    Run("animation.setFollowDirection(" + id + ", true) animation.setAngleOffset(" + id + ", 90)");
+    EXPECT_TRUE(path->mFollowDirection.GetValue());
+    EXPECT_FLOAT_EQ(path->mAngleOffset.GetValue(), 3.14159265f / 2.0f);
+    EXPECT_EQ(Values("string.format('%.3f', animation.getAngleOffset(" + id + "))"), "90.000");
+    // Along the first, rightward stretch the object now faces right, turned by the offset.
+    Frame(0.5, mMover);
+    EXPECT_EQ(Place("object", mMoverId), "60.00 20.00 90.00");
+}
+
+} // namespace
