@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "ToolFiles.h"
 #include "platform/FileSystem.h"
 #include "platform/TextConversion.h"
 #include "resources/AtlasWriter.h"
@@ -21,6 +22,8 @@
 
 using namespace Engine;
 namespace fs = std::filesystem;
+
+using Engine::Tools::ReadWhole;
 
 namespace
 {
@@ -32,15 +35,6 @@ int Fail(const std::string& iMessage)
 {
     std::fprintf(stderr, "MakeAtlas: %s\n", iMessage.c_str());
     return 1;
-}
-
-bool ReadWhole(const fs::path& iPath, std::string& oBytes)
-{
-    std::ifstream file(iPath, std::ios::binary);
-    if (!file)
-        return false;
-    oBytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
 }
 
 bool IsPng(const fs::path& iPath)

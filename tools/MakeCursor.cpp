@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CursorFileWriter.h"
+#include "ToolFiles.h"
 #include "platform/FileSystem.h"
 #include "platform/TextConversion.h"
 #include "resources/Bitmap.h"
@@ -19,6 +20,8 @@
 
 using namespace Engine;
 
+using Engine::Tools::ReadWhole;
+
 namespace
 {
 
@@ -26,15 +29,6 @@ int Fail(const std::string& iMessage)
 {
     std::fprintf(stderr, "MakeCursor: %s\n", iMessage.c_str());
     return 1;
-}
-
-bool ReadWhole(const std::string& iPath, std::string& oBytes)
-{
-    std::ifstream file(iPath, std::ios::binary);
-    if (!file)
-        return false;
-    oBytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
 }
 
 // The whole argument as a whole number; a sign, spaces or trailing characters refuse it.

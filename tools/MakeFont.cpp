@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ToolFiles.h"
 #include "platform/FileSystem.h"
 #include "platform/TextConversion.h"
 #include "resources/PictureLoader.h"
@@ -18,6 +19,8 @@
 #include "text/FreeTypeMan.h"
 
 using namespace Engine;
+
+using Engine::Tools::ReadWhole;
 
 namespace
 {
@@ -45,15 +48,6 @@ int Usage(const std::string& iMessage)
 {
     std::fprintf(stderr, "MakeFont: %s\n%s", iMessage.c_str(), kUsage);
     return 2;
-}
-
-bool ReadWhole(const std::string& iPath, std::string& oBytes)
-{
-    std::ifstream file(iPath, std::ios::binary);
-    if (!file)
-        return false;
-    oBytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
 }
 
 bool ParseInt(const char* iText, int32_t iMin, int32_t iMax, int32_t& oValue)

@@ -10,12 +10,15 @@
 #include <system_error>
 #include <vector>
 
+#include "ToolFiles.h"
 #include "platform/FileSystem.h"
 #include "platform/TextConversion.h"
 #include "storage/ZipWriter.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;
+
+using Engine::Tools::ReadWhole;
 
 namespace
 {
@@ -24,15 +27,6 @@ int Fail(const std::string& iMessage)
 {
     std::fprintf(stderr, "PackAssets: %s\n", iMessage.c_str());
     return 1;
-}
-
-bool ReadWhole(const fs::path& iPath, std::string& oBytes)
-{
-    std::ifstream file(iPath, std::ios::binary);
-    if (!file)
-        return false;
-    oBytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
 }
 
 } // namespace
