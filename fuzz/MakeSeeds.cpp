@@ -23,6 +23,7 @@
 #include "core/XmlAttribute.h"
 #include "game/LocationPack.h"
 #include "game/ProfileMan.h"
+#include "render/FadePostEffect.h"
 #include "render/PictureFixtures.h"
 #include "resources/AtlasWriter.h"
 #include "resources/CursorFileKit.h"
@@ -421,6 +422,18 @@ void LevelSeeds()
         CMemoryStream stream;
         Expect(SerializeObject(kit.Level(), stream), "level state");
         Write("fuzz_level_state", "square", stream);
+    }
+    {
+        // A fade out under way, which goes when it is done.
+        Fuzz::CGameKit kit;
+        Expect(kit.Level().LoadLocationPack("square"), "location pack");
+        auto fade = std::make_unique<CFadePostEffect>();
+        fade->SetColors(CRGBA(0, 0, 0, 255), CRGBA(0, 0, 0, 0));
+        kit.Level().SetRemovePostEffectWhenDone(true);
+        kit.Level().SetPostEffect(std::move(fade), 2.0f);
+        CMemoryStream stream;
+        Expect(SerializeObject(kit.Level(), stream), "level state");
+        Write("fuzz_level_state", "square_fading", stream);
     }
 }
 

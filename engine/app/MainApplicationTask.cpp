@@ -160,6 +160,8 @@ bool CMainApplicationTask::Frame(const std::vector<CInputEvent>& iEvents)
             level->Update();
         if (gui)
             gui->Update();
+        if (CGameMan* game = CGameMan::Instance())
+            game->UpdateLightMask();
         if (CCamera* camera = renderer ? renderer->GetDefaultCamera() : nullptr)
         {
             CGameObjectCollectVisitor visitor;
@@ -188,8 +190,11 @@ bool CMainApplicationTask::Frame(const std::vector<CInputEvent>& iEvents)
         // Another task may have drawn with its own projection.
         if (CCamera* camera = renderer->GetCamera())
             camera->Apply();
+        // The level comes through its post effect when it has one; the light mask darkens it, not the GUI.
         if (level)
             level->Draw();
+        if (CGameMan* game = CGameMan::Instance())
+            game->DrawLightMask();
         if (gui)
         {
             gui->Draw();

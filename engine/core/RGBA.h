@@ -22,6 +22,9 @@ struct CRGBA
 
     bool operator==(const CRGBA& iOther) const = default;
 
+    // Each component the fraction of the way from one colour to the other, truncated toward the first.
+    static CRGBA Between(const CRGBA& iFrom, const CRGBA& iTo, float iFraction);
+
     std::string ToText() const;
     // Each component is clamped to 0..255.
     static bool FromText(const char* iText, CRGBA& oValue);

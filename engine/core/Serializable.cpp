@@ -82,4 +82,16 @@ bool ReadBool(CStream& iStream, bool& oValue)
     return true;
 }
 
+bool WriteColor(CStream& iStream, const CRGBA& iColor)
+{
+    return iStream.WriteValue(iColor.r) && iStream.WriteValue(iColor.g) && iStream.WriteValue(iColor.b) &&
+           iStream.WriteValue(iColor.a);
+}
+
+bool ReadColor(CStream& iStream, CRGBA& oColor)
+{
+    return iStream.ReadValue(oColor.r) && iStream.ReadValue(oColor.g) && iStream.ReadValue(oColor.b) &&
+           iStream.ReadValue(oColor.a);
+}
+
 } // namespace Engine

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/RGBA.h"
 #include "storage/Stream.h"
 
 namespace Engine
@@ -33,5 +34,8 @@ bool ReadWString(CStream& iStream, std::u16string& oText);
 // One byte; any value other than 0 reads as true.
 bool WriteBool(CStream& iStream, bool iValue);
 bool ReadBool(CStream& iStream, bool& oValue);
+// Four bytes: red, green, blue, alpha.
+bool WriteColor(CStream& iStream, const CRGBA& iColor);
+bool ReadColor(CStream& iStream, CRGBA& oColor);
 
 } // namespace Engine

@@ -105,6 +105,17 @@ bool CRect::FromText(const char* iText, CRect& oValue)
     return true;
 }
 
+CRGBA CRGBA::Between(const CRGBA& iFrom, const CRGBA& iTo, float iFraction)
+{
+    auto component = [iFraction](uint8_t iA, uint8_t iB)
+    {
+        const int step = static_cast<int>(iFraction * float(int(iB) - int(iA)));
+        return static_cast<uint8_t>(std::clamp(int(iA) + step, 0, 255));
+    };
+    return CRGBA(component(iFrom.r, iTo.r), component(iFrom.g, iTo.g), component(iFrom.b, iTo.b),
+                 component(iFrom.a, iTo.a));
+}
+
 std::string CRGBA::ToText() const
 {
     return std::to_string(a) + ';' + std::to_string(r) + ';' + std::to_string(g) + ';' + std::to_string(b);

@@ -1,14 +1,16 @@
 #include "game/GameMan.h"
 
 #include "app/Application.h"
+#include "app/TimeMan.h"
 #include "game/LevelMan.h"
+#include "game/LightMask.h"
 #include "gui/GUIMan.h"
 #include "input/Input.h"
 
 namespace Engine
 {
 
-CGameMan::CGameMan()
+CGameMan::CGameMan() : mLightMask(std::make_unique<CLightMask>())
 {
     if (CGUIMan* gui = CGUIMan::Instance())
         mHandlers.push_back(gui);
@@ -16,7 +18,23 @@ CGameMan::CGameMan()
         mHandlers.push_back(level);
 }
 
-CGameMan::CGameMan(std::vector<IInputHandler*> iHandlers) : mHandlers(std::move(iHandlers)) {}
+CGameMan::CGameMan(std::vector<IInputHandler*> iHandlers)
+    : mHandlers(std::move(iHandlers)), mLightMask(std::make_unique<CLightMask>())
+{
+}
+
+CGameMan::~CGameMan() = default;
+
+void CGameMan::UpdateLightMask()
+{
+    CTimeMan* time = CTimeMan::Instance();
+    mLightMask->Update(time ? static_cast<float>(time->GetRealTime()) : 0.0f);
+}
+
+void CGameMan::DrawLightMask()
+{
+    mLightMask->Draw();
+}
 
 template <class Call> bool CGameMan::Offer(Call iCall)
 {
@@ -97,13 +115,13 @@ bool CGameMan::OnChar(char16_t iCharacter)
 
 bool CGameMan::Serialize(CStream& iStream)
 {
-    return iStream.WriteValue(uint8_t(1));
+    return iStream.WriteValue(uint8_t(1)) && SerializeObject(*mLightMask, iStream);
 }
 
 bool CGameMan::Deserialize(CStream& iStream)
 {
     uint8_t marker;
-    return iStream.ReadValue(marker);
+    return iStream.ReadValue(marker) && DeserializeObject(*mLightMask, iStream);
 }
 
 } // namespace Engine

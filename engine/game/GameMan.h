@@ -1,9 +1,10 @@
 #pragma once
 // The one input handler of the running game: it offers every event to the GUI manager first and to the
 // level manager second, so controls take input before the objects of the location, it answers the
-// Shift+M and Shift+H debugging chords with the application's hooks, and it writes its own record of a
-// saved state.
+// Shift+M and Shift+H debugging chords with the application's hooks, owns the game's light mask and
+// writes it as its own record of a saved state.
 
+#include <memory>
 #include <vector>
 
 #include "core/Serializable.h"
@@ -13,6 +14,8 @@
 namespace Engine
 {
 
+class CLightMask;
+
 class CGameMan : public CSingletonOf<CGameMan>, public IInputHandler, public ISerializable
 {
 public:
@@ -20,6 +23,7 @@ public:
     CGameMan();
     // A chain of one's own, in priority order.
     explicit CGameMan(std::vector<IInputHandler*> iHandlers);
+    ~CGameMan() override;
     CGameMan(const CGameMan&) = delete;
     CGameMan& operator=(const CGameMan&) = delete;
 
@@ -34,10 +38,15 @@ public:
     bool OnKeyUp(int32_t iKey) override;
     bool OnChar(char16_t iCharacter) override;
 
-    // One byte, 1. The saved state's version says what follows it once there is more to keep.
+    // A byte 1, then the light mask's record.
     bool Serialize(CStream& iStream) override;
-    // Reads the byte; its value means nothing yet.
+    // Reads the byte (its value means nothing), then the light mask.
     bool Deserialize(CStream& iStream) override;
+
+    // The light mask's frame steps, on the real time of the time manager.
+    void UpdateLightMask();
+    void DrawLightMask();
+    CLightMask& GetLightMask() const { return *mLightMask; }
 
     const std::vector<IInputHandler*>& GetHandlers() const { return mHandlers; }
 
@@ -47,6 +56,7 @@ private:
     template <class Call> bool Offer(Call iCall);
 
     std::vector<IInputHandler*> mHandlers;
+    std::unique_ptr<CLightMask> mLightMask;
 };
 
 } // namespace Engine

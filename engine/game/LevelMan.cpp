@@ -1,9 +1,11 @@
 #include "game/LevelMan.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <pugixml.hpp>
 
+#include "app/TimeMan.h"
 #include "core/LoaderListener.h"
 #include "core/Panic.h"
 #include "core/XmlAttribute.h"
@@ -13,6 +15,7 @@
 #include "gui/GUIMan.h"
 #include "input/Input.h"
 #include "platform/TextConversion.h"
+#include "render/PostEffect.h"
 #include "render/RenderOperation.h"
 #include "render/Renderer.h"
 #include "scene/Camera.h"
@@ -49,6 +52,13 @@ std::vector<CGameObject*> CollectTree(CGameObject* iRoot)
     CGameObjectCollectVisitor visitor;
     iRoot->Accept(visitor);
     return visitor.GetObjects();
+}
+
+// Effects run on real time, read as the float their records keep.
+float RealTimeNow()
+{
+    CTimeMan* time = CTimeMan::Instance();
+    return time ? static_cast<float>(time->GetRealTime()) : 0.0f;
 }
 
 bool Execute(const std::string& iText)
@@ -438,9 +448,28 @@ void CLevelMan::Update()
     for (size_t i = 0; i < mUpdateList.size(); ++i)
         if (CGameObject* object = mUpdateList[i])
             object->Update();
+    if (mPostEffect && !mPostEffect->Update(RealTimeNow()) && mRemovePostEffectWhenDone)
+        mPostEffect.reset();
+}
+
+void CLevelMan::SetPostEffect(std::unique_ptr<CPostEffect> iEffect, float iDuration)
+{
+    if (mPostEffect)
+        mPostEffect->Stop();
+    mPostEffect = std::move(iEffect);
+    if (mPostEffect)
+        mPostEffect->Start(iDuration, RealTimeNow());
 }
 
 void CLevelMan::Draw()
+{
+    if (mPostEffect)
+        mPostEffect->Render(*this);
+    else
+        RenderScene();
+}
+
+void CLevelMan::RenderScene()
 {
     CRenderer* renderer = CRenderer::Instance();
     CGameObject* root = mCurrentPack ? mCurrentPack->GetRoot() : nullptr;
@@ -561,14 +590,22 @@ bool CLevelMan::Serialize(CStream& iStream)
     for (CGUIPack* pack : mGUIPacks)
         if (!iStream.WriteValue(pack->GetId()))
             return false;
-    // Neither an object transition nor a post effect exists in this engine yet.
-    return WriteBool(iStream, false) && WriteBool(iStream, false);
+    // No object transition exists in this engine yet.
+    if (!WriteBool(iStream, false) || !WriteBool(iStream, mPostEffect != nullptr))
+        return false;
+    // The kind comes first so a reader can make the right effect; the flag that says whether it goes
+    // when done belongs to this manager, so it follows the effect's record.
+    return !mPostEffect ||
+           (iStream.WriteValue(uint32_t(mPostEffect->GetKind())) && SerializeObject(*mPostEffect, iStream) &&
+            WriteBool(iStream, mRemovePostEffectWhenDone));
 }
 
 bool CLevelMan::Deserialize(CStream& iStream)
 {
     Reset();
     DestroyPending();
+    mPostEffect.reset();
+    mRemovePostEffectWhenDone = false;
     uint32_t count;
     if (!iStream.ReadValue(count))
         return false;
@@ -614,10 +651,23 @@ bool CLevelMan::Deserialize(CStream& iStream)
         }
     }
     bool transition, postEffect;
-    if (!ReadBool(iStream, transition) || !ReadBool(iStream, postEffect))
+    if (!ReadBool(iStream, transition))
         return false;
-    // A state saved with a transition or a post effect cannot be restored by this engine.
-    return !transition && !postEffect;
+    // A state saved with an object transition cannot be restored by this engine.
+    if (transition || !ReadBool(iStream, postEffect))
+        return false;
+    if (!postEffect)
+        return true;
+    uint32_t kind;
+    bool removeWhenDone;
+    if (!iStream.ReadValue(kind) || kind > uint32_t(INT32_MAX))
+        return false;
+    std::unique_ptr<CPostEffect> effect = CPostEffect::Create(int32_t(kind));
+    if (!effect || !DeserializeObject(*effect, iStream) || !ReadBool(iStream, removeWhenDone))
+        return false;
+    mPostEffect = std::move(effect);
+    mRemovePostEffectWhenDone = removeWhenDone;
+    return true;
 }
 
 void CLevelMan::RunSaveStateHandlers()

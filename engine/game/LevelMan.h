@@ -16,6 +16,7 @@
 #include "game/PackListener.h"
 #include "input/InputHandler.h"
 #include "input/InputTargets.h"
+#include "render/PostEffectRenderable.h"
 #include "text/HintText.h"
 #include "text/LocaleManListener.h"
 
@@ -29,12 +30,14 @@ class ILoaderListener;
 class CLocaleMan;
 class CLocationPack;
 class CPack;
+class CPostEffect;
 
 class CLevelMan : public CSingletonOf<CLevelMan>,
                   public IInputHandler,
                   public ISerializable,
                   public IPackListener,
                   public IRegistryListener,
+                  public IPostEffectRenderable,
                   public ILocaleManListener
 {
 public:
@@ -67,11 +70,22 @@ public:
     // Per frame, in the main task's order.
     bool RefreshHover(bool iGUIHovered);
     void Update();
+    // Through the post effect when there is one, which draws the scene under itself.
     void Draw();
+    // The level itself, without the post effect.
+    void RenderScene() override;
     // Text drawing is not part of the engine yet: the steps stop before anything is measured.
     void DrawHint();
     // End of frame: forgets a current pack that is about to go, then destroys the dropped packs.
     void EndFrame();
+
+    // Replaces the post effect (the old one is stopped and destroyed) and starts the new one, at real
+    // time now, unless the duration is too short to run: it then keeps the look it was built with.
+    void SetPostEffect(std::unique_ptr<CPostEffect> iEffect, float iDuration);
+    CPostEffect* GetPostEffect() const { return mPostEffect.get(); }
+    // Whether the post effect is dropped once its run is over (a fade out) or stays (a fade in).
+    void SetRemovePostEffectWhenDone(bool iRemove) { mRemovePostEffectWhenDone = iRemove; }
+    bool GetRemovePostEffectWhenDone() const { return mRemovePostEffectWhenDone; }
 
     // Selects one of the application's loader screens by name; none for an unknown name.
     void SetLoaderScreen(const std::string& iName);
@@ -168,6 +182,8 @@ private:
     CLocaleMan* mLocaleMan = nullptr;
     CHintText mHint;
     ILoaderListener* mLoaderListener = nullptr;
+    std::unique_ptr<CPostEffect> mPostEffect;
+    bool mRemovePostEffectWhenDone = false;
 };
 
 } // namespace Engine

@@ -16,7 +16,7 @@ class CSavedStateFile
 public:
     static constexpr char kMagic[8] = {'Q', 'M', 'S', 'T', 'A', 'T', 'E', '\x1a'};
     // Raised whenever a block's layout changes; older files are refused rather than misread.
-    static constexpr uint32_t kVersion = 2;
+    static constexpr uint32_t kVersion = 3;
     static constexpr uint32_t kHeaderSize = sizeof(kMagic) + 3 * sizeof(uint32_t);
 
     // The file: header then the body's bytes.

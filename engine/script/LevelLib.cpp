@@ -1,11 +1,13 @@
 #include "script/LevelLib.h"
 
+#include <memory>
 #include <string>
 
 #include <lua.hpp>
 
 #include "game/LevelMan.h"
 #include "game/LoaderScreen.h"
+#include "render/FadePostEffect.h"
 #include "scene/GameObject.h"
 #include "script/ScriptArgs.h"
 
@@ -28,6 +30,21 @@ const luaL_Reg kFunctions[] = {
     {"fadeOut", &CLevelLib::fadeOut},
     {nullptr, nullptr},
 };
+
+// A fade to or from opaque black over the duration; a fade in stays black once done, a fade out goes.
+int Fade(lua_State* L, const CRGBA& iFrom, const CRGBA& iTo, bool iRemoveWhenDone)
+{
+    CScriptArgs::CheckCount(L, {1});
+    float duration = CScriptArgs::FloatOr(L, 1, 0.0f);
+    CLevelMan* level = CLevelMan::Instance();
+    if (!level)
+        return 0;
+    auto fade = std::make_unique<CFadePostEffect>();
+    fade->SetColors(iFrom, iTo);
+    level->SetRemovePostEffectWhenDone(iRemoveWhenDone);
+    level->SetPostEffect(std::move(fade), duration);
+    return 0;
+}
 
 // Object transitions are not part of the engine yet: the call is checked as it will be, then refused.
 // Both objects must be location objects.
@@ -118,14 +135,12 @@ int CLevelLib::moveObjectTransition(lua_State* L)
 
 int CLevelLib::fadeIn(lua_State* L)
 {
-    CScriptArgs::CheckCount(L, {1});
-    CScriptArgs::Fail(L, kName, "Engine::CLevelLib::fadeIn", "post effects are not available");
+    return Fade(L, CRGBA(0, 0, 0, 0), CRGBA(0, 0, 0, 255), false);
 }
 
 int CLevelLib::fadeOut(lua_State* L)
 {
-    CScriptArgs::CheckCount(L, {1});
-    CScriptArgs::Fail(L, kName, "Engine::CLevelLib::fadeOut", "post effects are not available");
+    return Fade(L, CRGBA(0, 0, 0, 255), CRGBA(0, 0, 0, 0), true);
 }
 
 } // namespace Engine

@@ -21,6 +21,7 @@
 #include "script/GUIPackLib.h"
 #include "script/GameLib.h"
 #include "script/LevelLib.h"
+#include "script/LightMaskLib.h"
 #include "script/LocationLib.h"
 #include "script/ObjectLib.h"
 #include "script/PolygonLib.h"
@@ -87,7 +88,7 @@ const CLuaMan::CLibrary kLibraries[] = {
     {"system", CSystemLib::GetFunctions()},
     {"game", CGameLib::GetFunctions()},
     {"profile", CProfileLib::GetFunctions()},
-    {"lightMask", kNoFunctions},
+    {"lightMask", CLightMaskLib::GetFunctions()},
 };
 
 struct CConstant

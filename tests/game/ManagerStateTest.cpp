@@ -9,6 +9,7 @@
 #include "game/GUIPack.h"
 #include "game/GameMan.h"
 #include "game/LevelTestKit.h"
+#include "game/LightMask.h"
 #include "game/LocationPack.h"
 #include "scene/GameObject.h"
 #include "storage/MemoryStream.h"
@@ -121,22 +122,30 @@ TEST_F(ManagerState, ALevelRestoredAfterTheGUIFollowsTheRestoredGUIPacks)
     level.SetLoaderListener(nullptr);
 }
 
-TEST(GameManState, TheBlockIsOneByte)
+TEST(GameManState, TheBlockIsAMarkerByteThenTheLightMask)
 {
     CGameMan game(std::vector<IInputHandler*>{});
+    game.GetLightMask().SetEnabled(true);
+    game.GetLightMask().SetClearColor(CRGBA(10, 20, 30, 40));
     CMemoryStream saved;
     ASSERT_TRUE(SerializeObject(game, saved));
-    ASSERT_EQ(saved.GetSize(), 1u);
+    ASSERT_GT(saved.GetSize(), 1u);
     EXPECT_EQ(saved.GetData()[0], 1);
 
-    // The byte is read whatever it holds, and nothing after it.
+    // The marker is read whatever it holds; the light mask follows it.
     for (uint8_t value : {uint8_t(1), uint8_t(0), uint8_t(7)})
     {
-        const uint8_t bytes[] = {value, 0xAB};
-        CMemoryStream state(1024, bytes, sizeof(bytes));
-        EXPECT_TRUE(game.Deserialize(state)) << int(value);
-        EXPECT_EQ(state.GetPosition(), 1u);
+        CMemoryStream state(1024, saved.GetData(), saved.GetSize());
+        state.GetData()[0] = value;
+        CGameMan other(std::vector<IInputHandler*>{});
+        EXPECT_TRUE(other.Deserialize(state)) << int(value);
+        EXPECT_EQ(state.Remaining(), 0u);
+        EXPECT_TRUE(other.GetLightMask().IsEnabled());
+        EXPECT_EQ(other.GetLightMask().GetClearColor(), CRGBA(10, 20, 30, 40));
     }
+    const uint8_t marker = 1;
+    CMemoryStream markerOnly(1024, &marker, 1);
+    EXPECT_FALSE(game.Deserialize(markerOnly));
     CMemoryStream empty(1024, nullptr, 0);
     EXPECT_FALSE(game.Deserialize(empty));
 }

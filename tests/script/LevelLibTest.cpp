@@ -1,5 +1,5 @@
 // The `level` library through a real Lua state: loading and unloading levels, the level's name and the
-// loader screen, and the checks of the transitions and fades.
+// loader screen, and the checks of the transitions and the fades' argument counts.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -76,7 +76,7 @@ TEST_F(LevelLibTest, NameAndLoaderScreenComeBackAsTheyWereSet)
     EXPECT_EQ(mKit.Level().GetLoaderScreen()->GetName(), "loading");
 }
 
-TEST_F(LevelLibTest, TransitionsAndFadesCheckTheirObjectsAndSayTheyAreNotAvailable)
+TEST_F(LevelLibTest, TransitionsCheckTheirObjectsAndSayTheyAreNotAvailable)
 {
     const std::string refusal = "Refused level name \"../Levels/one\": a single name is expected, not a path";
     mExpectedPanics.push_back(refusal);
@@ -95,8 +95,6 @@ TEST_F(LevelLibTest, TransitionsAndFadesCheckTheirObjectsAndSayTheyAreNotAvailab
          "level.CLevelLib::moveObjectTransition failed: Object(s) not found"},
         {"level.moveObjectTransition(%hall/layer/rock, %hall/layer/door, 1, 2, 3, 4, 5, 6, 7, 8, 9, false)",
          "level.CLevelLib::moveObjectTransition failed: object transitions are not available"},
-        {"level.fadeIn(1)", "level.CLevelLib::fadeIn failed: post effects are not available"},
-        {"level.fadeOut('slow')", "level.CLevelLib::fadeOut failed: post effects are not available"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ErrorOf(With(c.code)), "test:1: " + c.error) << c.code;
