@@ -40,7 +40,6 @@ CBezierPathAnimation::~CBezierPathAnimation() = default;
 std::unique_ptr<CBezierSplineObject> CBezierPathAnimation::NewPath()
 {
     auto path = std::make_unique<CBezierSplineObject>("");
-    path->SetCollision(path->CreateCollision());
     path->OnLoaded();
     return path;
 }

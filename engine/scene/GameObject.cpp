@@ -353,11 +353,6 @@ std::unique_ptr<CObjectCollision> CGameObject::CreateCollision()
     return std::make_unique<CObjectCollisionBox>(this);
 }
 
-void CGameObject::SetCollision(std::unique_ptr<CObjectCollision> iCollision)
-{
-    mCollision = std::move(iCollision);
-}
-
 CObjectCollision& CGameObject::GetCollision()
 {
     if (!mCollision)

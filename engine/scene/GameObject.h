@@ -144,9 +144,8 @@ public:
     uint32_t GetClassFlags() const { return mClassFlags; }
     bool IsOfClass(uint32_t iMask) const { return (mClassFlags & iMask) != 0; }
     bool IsDestroyNotified() const { return mDestroyNotified; }
-    // Whoever creates an object sets its shape right after construction (the factory does).
-    void SetCollision(std::unique_ptr<CObjectCollision> iCollision);
-    // The object's shape; objects constructed directly, without one, get theirs on first use.
+    // The object's shape, made on first use: most objects are never asked, and loading a location stays
+    // free of one allocation per object.
     CObjectCollision& GetCollision();
     // Set while something other than a parent (a pack) owns the object as the root of its tree: such an
     // object is never given a parent, so it cannot be freed by two owners.

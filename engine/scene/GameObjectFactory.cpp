@@ -14,7 +14,6 @@
 #include "scene/GameObject.h"
 #include "scene/Layer.h"
 #include "scene/Location.h"
-#include "scene/ObjectCollision.h"
 #include "scene/Polygon.h"
 #include "scene/Polyline.h"
 #include "scene/Sprite.h"
@@ -36,7 +35,6 @@ std::unique_ptr<CGameObject> Finish(std::unique_ptr<CGameObject> iObject)
 {
     if (!iObject)
         return iObject;
-    iObject->SetCollision(iObject->CreateCollision());
     iObject->OnLoaded();
     return iObject;
 }
