@@ -1,5 +1,7 @@
 #include "core/Serializable.h"
 
+#include <cmath>
+
 #include "core/Panic.h"
 
 namespace Engine
@@ -92,6 +94,21 @@ bool ReadColor(CStream& iStream, CRGBA& oColor)
 {
     return iStream.ReadValue(oColor.r) && iStream.ReadValue(oColor.g) && iStream.ReadValue(oColor.b) &&
            iStream.ReadValue(oColor.a);
+}
+
+bool WriteVector(CStream& iStream, const CVector2& iVector)
+{
+    return iStream.WriteValue(iVector.x) && iStream.WriteValue(iVector.y);
+}
+
+bool ReadVector(CStream& iStream, CVector2& oVector)
+{
+    CVector2 vector;
+    if (!iStream.ReadValue(vector.x) || !iStream.ReadValue(vector.y) || !std::isfinite(vector.x) ||
+        !std::isfinite(vector.y))
+        return false;
+    oVector = vector;
+    return true;
 }
 
 } // namespace Engine

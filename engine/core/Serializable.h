@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/RGBA.h"
+#include "core/Vector2.h"
 #include "storage/Stream.h"
 
 namespace Engine
@@ -37,5 +38,8 @@ bool ReadBool(CStream& iStream, bool& oValue);
 // Four bytes: red, green, blue, alpha.
 bool WriteColor(CStream& iStream, const CRGBA& iColor);
 bool ReadColor(CStream& iStream, CRGBA& oColor);
+// Two f32: x, y. Reading fails on a value that is not finite, which would spread into every later frame.
+bool WriteVector(CStream& iStream, const CVector2& iVector);
+bool ReadVector(CStream& iStream, CVector2& oVector);
 
 } // namespace Engine

@@ -12,6 +12,7 @@
 #include "game/GUIPack.h"
 #include "game/LoaderScreen.h"
 #include "game/LocationPack.h"
+#include "game/ObjectTransition.h"
 #include "gui/GUIMan.h"
 #include "input/Input.h"
 #include "platform/TextConversion.h"
@@ -116,6 +117,7 @@ void CLevelMan::Reset()
     mCurrentPack = nullptr;
     mInputTargets.Reset();
     ForgetUpdateList();
+    RetireTransition();
     mPackRegistry.Clear();
     mObjectRegistry.Clear();
     for (auto& pack : mLocationPacks)
@@ -148,6 +150,30 @@ void CLevelMan::DestroyPending()
             pack->SetListener(nullptr);
         packs.clear();
     }
+    mRetiredTransitions.clear();
+}
+
+void CLevelMan::RetireTransition()
+{
+    if (mTransition)
+        mRetiredTransitions.push_back(std::move(mTransition));
+}
+
+bool CLevelMan::SetTransition(std::unique_ptr<CObjectTransition> iTransition, bool iBackward)
+{
+    if (mTransition)
+    {
+        // Out of use before it finishes: the visibility handlers it runs may start another transition.
+        CObjectTransition* old = mTransition.get();
+        RetireTransition();
+        old->Finish();
+    }
+    if (!iTransition || !iTransition->GetFrom() || !iTransition->GetTo())
+        return false;
+    RetireTransition();
+    mTransition = std::move(iTransition);
+    mTransition->Start(iBackward, RealTimeNow());
+    return true;
 }
 
 void CLevelMan::EndFrame()
@@ -448,6 +474,12 @@ void CLevelMan::Update()
     for (size_t i = 0; i < mUpdateList.size(); ++i)
         if (CGameObject* object = mUpdateList[i])
             object->Update();
+    if (CObjectTransition* transition = mTransition.get())
+    {
+        // A handler run by the last step may have replaced or dropped the transition meanwhile.
+        if (!transition->Update(RealTimeNow()) && mTransition.get() == transition)
+            RetireTransition();
+    }
     if (mPostEffect && !mPostEffect->Update(RealTimeNow()) && mRemovePostEffectWhenDone)
         mPostEffect.reset();
 }
@@ -471,6 +503,11 @@ void CLevelMan::Draw()
 
 void CLevelMan::RenderScene()
 {
+    if (mTransition)
+    {
+        mTransition->Render();
+        return;
+    }
     CRenderer* renderer = CRenderer::Instance();
     CGameObject* root = mCurrentPack ? mCurrentPack->GetRoot() : nullptr;
     if (!renderer || !root)
@@ -539,6 +576,8 @@ void CLevelMan::ForgetObject(CGameObject* iObject)
     std::replace(mUpdateList.begin(), mUpdateList.end(), iObject, static_cast<CGameObject*>(nullptr));
     mUpdateRoot = nullptr;
     mInputTargets.Forget(iObject);
+    if (mTransition && mTransition->Uses(iObject))
+        RetireTransition();
 }
 
 void CLevelMan::ForgetUpdateList()
@@ -557,6 +596,7 @@ void CLevelMan::OnObjectsRemoved(CRegistry&, const std::vector<CRegistryEntry>&)
 {
     mInputTargets.Reset();
     ForgetUpdateList();
+    RetireTransition();
 }
 
 void CLevelMan::OnLocaleChanged()
@@ -590,8 +630,12 @@ bool CLevelMan::Serialize(CStream& iStream)
     for (CGUIPack* pack : mGUIPacks)
         if (!iStream.WriteValue(pack->GetId()))
             return false;
-    // No object transition exists in this engine yet.
-    if (!WriteBool(iStream, false) || !WriteBool(iStream, mPostEffect != nullptr))
+    if (!WriteBool(iStream, mTransition != nullptr))
+        return false;
+    if (mTransition &&
+        (!iStream.WriteValue(uint32_t(mTransition->GetKind())) || !SerializeObject(*mTransition, iStream)))
+        return false;
+    if (!WriteBool(iStream, mPostEffect != nullptr))
         return false;
     // The kind comes first so a reader can make the right effect; the flag that says whether it goes
     // when done belongs to this manager, so it follows the effect's record.
@@ -653,8 +697,20 @@ bool CLevelMan::Deserialize(CStream& iStream)
     bool transition, postEffect;
     if (!ReadBool(iStream, transition))
         return false;
-    // A state saved with an object transition cannot be restored by this engine.
-    if (transition || !ReadBool(iStream, postEffect))
+    if (transition)
+    {
+        uint32_t kind;
+        if (!iStream.ReadValue(kind) || kind > uint32_t(INT32_MAX))
+            return false;
+        std::unique_ptr<CObjectTransition> restored = CObjectTransition::Create(int32_t(kind));
+        if (!restored)
+            return false;
+        restored->SetRegistry(&mObjectRegistry);
+        if (!DeserializeObject(*restored, iStream))
+            return false;
+        mTransition = std::move(restored);
+    }
+    if (!ReadBool(iStream, postEffect))
         return false;
     if (!postEffect)
         return true;

@@ -29,6 +29,7 @@ class CLoaderScreen;
 class ILoaderListener;
 class CLocaleMan;
 class CLocationPack;
+class CObjectTransition;
 class CPack;
 class CPostEffect;
 
@@ -78,6 +79,11 @@ public:
     void DrawHint();
     // End of frame: forgets a current pack that is about to go, then destroys the dropped packs.
     void EndFrame();
+
+    // Ends the running transition (it jumps to its end state) and starts the new one, forwards or
+    // backwards, at real time now. A transition without both objects is refused (false) and freed.
+    bool SetTransition(std::unique_ptr<CObjectTransition> iTransition, bool iBackward);
+    CObjectTransition* GetTransition() const { return mTransition.get(); }
 
     // Replaces the post effect (the old one is stopped and destroyed) and starts the new one, at real
     // time now, unless the duration is too short to run: it then keeps the look it was built with.
@@ -155,6 +161,9 @@ private:
     void ForgetObject(CGameObject* iObject);
     void ForgetUpdateList();
     void DestroyPending();
+    // Takes the transition out of use; it is freed at the end of the frame, as its own handlers or its
+    // update may be on the call stack.
+    void RetireTransition();
 
     std::vector<std::unique_ptr<CLocationPack>> mLocationPacks;
     std::vector<CGUIPack*> mGUIPacks;
@@ -182,6 +191,8 @@ private:
     CLocaleMan* mLocaleMan = nullptr;
     CHintText mHint;
     ILoaderListener* mLoaderListener = nullptr;
+    std::unique_ptr<CObjectTransition> mTransition;
+    std::vector<std::unique_ptr<CObjectTransition>> mRetiredTransitions;
     std::unique_ptr<CPostEffect> mPostEffect;
     bool mRemovePostEffectWhenDone = false;
 };

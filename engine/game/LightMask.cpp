@@ -198,10 +198,10 @@ bool CLightMask::Serialize(CStream& iStream)
         return false;
     if (mCarried && (!iStream.WriteValue(mCarried->GetKind()) || !SerializeObject(*mCarried, iStream)))
         return false;
-    return WriteColor(iStream, mClearColor) && iStream.WriteValue(mMaskPosition.x) &&
-           iStream.WriteValue(mMaskPosition.y) && WriteString(iStream, GetMaskTexture()) &&
-           iStream.WriteValue(mAnimation.startTime) && iStream.WriteValue(mAnimation.duration) &&
-           WriteColor(iStream, mAnimation.fromColor) && WriteColor(iStream, mAnimation.toColor);
+    return WriteColor(iStream, mClearColor) && WriteVector(iStream, mMaskPosition) &&
+           WriteString(iStream, GetMaskTexture()) && iStream.WriteValue(mAnimation.startTime) &&
+           iStream.WriteValue(mAnimation.duration) && WriteColor(iStream, mAnimation.fromColor) &&
+           WriteColor(iStream, mAnimation.toColor);
 }
 
 bool CLightMask::Deserialize(CStream& iStream)
@@ -225,14 +225,13 @@ bool CLightMask::Deserialize(CStream& iStream)
     CVector2 position;
     std::string textureId;
     CColorAnimation animation;
-    if (!ReadColor(iStream, clearColor) || !iStream.ReadValue(position.x) || !iStream.ReadValue(position.y) ||
+    if (!ReadColor(iStream, clearColor) || !ReadVector(iStream, position) ||
         !ReadString(iStream, textureId) || !iStream.ReadValue(animation.startTime) ||
         !iStream.ReadValue(animation.duration) || !ReadColor(iStream, animation.fromColor) ||
         !ReadColor(iStream, animation.toColor))
         return false;
     // Numbers that are not finite would spread into every later frame.
-    if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(animation.startTime) ||
-        !std::isfinite(animation.duration))
+    if (!std::isfinite(animation.startTime) || !std::isfinite(animation.duration))
         return false;
     mEnabled = enabled;
     mClearColor = clearColor;

@@ -7,6 +7,8 @@
 
 #include "game/LevelMan.h"
 #include "game/LoaderScreen.h"
+#include "game/ObjectTransitionAlpha.h"
+#include "game/ObjectTransitionMove.h"
 #include "render/FadePostEffect.h"
 #include "scene/GameObject.h"
 #include "script/ScriptArgs.h"
@@ -46,9 +48,9 @@ int Fade(lua_State* L, const CRGBA& iFrom, const CRGBA& iTo, bool iRemoveWhenDon
     return 0;
 }
 
-// Object transitions are not part of the engine yet: the call is checked as it will be, then refused.
-// Both objects must be location objects.
-[[noreturn]] void TransitionUnavailable(lua_State* L, const char* iOperation)
+// Starts a transition between two location objects; the optional last argument runs it backwards.
+int StartTransition(lua_State* L, std::unique_ptr<CObjectTransition> iTransition, int iBackwardArgument,
+                    const char* iOperation)
 {
     CLevelMan* level = CLevelMan::Instance();
     CRegistry* registry = level ? &level->GetObjectRegistry() : nullptr;
@@ -58,9 +60,14 @@ int Fade(lua_State* L, const CRGBA& iFrom, const CRGBA& iTo, bool iRemoveWhenDon
                    ? registry->FindById<CGameObject>(static_cast<int32_t>(CScriptArgs::ReadId(L, iArgument)))
                    : nullptr;
     };
-    if (!find(1) || !find(2))
+    CGameObject* from = find(1);
+    CGameObject* to = find(2);
+    if (!from || !to)
         CScriptArgs::Fail(L, CLevelLib::kName, iOperation, "Object(s) not found");
-    CScriptArgs::Fail(L, CLevelLib::kName, iOperation, "object transitions are not available");
+    iTransition->SetObjects(from, to);
+    iTransition->SetDuration(CScriptArgs::FloatOr(L, 3, 0.0f));
+    level->SetTransition(std::move(iTransition), CScriptArgs::BoolOr(L, iBackwardArgument, false));
+    return 0;
 }
 
 } // namespace
@@ -124,13 +131,17 @@ int CLevelLib::setLoaderScreen(lua_State* L)
 int CLevelLib::alphaObjectTransition(lua_State* L)
 {
     CScriptArgs::CheckCount(L, {3, 4});
-    TransitionUnavailable(L, "Engine::CLevelLib::alphaObjectTransition");
+    return StartTransition(L, std::make_unique<CObjectTransitionAlpha>(), 4,
+                           "Engine::CLevelLib::alphaObjectTransition");
 }
 
 int CLevelLib::moveObjectTransition(lua_State* L)
 {
     CScriptArgs::CheckCount(L, {11, 12});
-    TransitionUnavailable(L, "Engine::CLevelLib::moveObjectTransition");
+    auto transition = std::make_unique<CObjectTransitionMove>();
+    transition->SetPath(CScriptArgs::PointOr(L, 4), CScriptArgs::PointOr(L, 6), CScriptArgs::PointOr(L, 8),
+                        CScriptArgs::PointOr(L, 10));
+    return StartTransition(L, std::move(transition), 12, "Engine::CLevelLib::moveObjectTransition");
 }
 
 int CLevelLib::fadeIn(lua_State* L)

@@ -485,3 +485,74 @@ TEST(DemoGame, TheSystemPointerSwitchIsKeptInTheSettings)
     EXPECT_EQ(ReadSettings(demo.dir).find("use_system_cursor=\"1\""), std::string::npos)
         << ReadSettings(demo.dir);
 }
+
+TEST(DemoGame, TheMeadowAndTheHallCrossFade)
+{
+    CDemo demo;
+    // The door is clicked in frame 4; the cross-fade lasts 0.6 s, 12 frames: frame 10 is half way.
+    const std::string input = "3 move 360 580\n4 click left 360 580\n";
+    const struct
+    {
+        int frames;
+        const char* shot;
+    } runs[] = {{3, "before.png"}, {10, "half.png"}, {30, "after.png"}};
+    for (const auto& run : runs)
+    {
+        CProcessResult result = demo.Play(run.frames, input, run.shot);
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err.find("Panic"), std::string::npos) << result.err;
+    }
+    auto before = demo.Screenshot("before.png");
+    auto half = demo.Screenshot("half.png");
+    auto after = demo.Screenshot("after.png");
+    ASSERT_TRUE(before && half && after);
+    // Sky against the hall's wall, grass against its floor, the tree against the wall.
+    for (auto [x, y] : {std::pair{100, 50}, {100, 700}, {700, 438}, {900, 300}})
+    {
+        CColor a = At(*before, x, y), b = At(*after, x, y), mix = At(*half, x, y);
+        EXPECT_TRUE(Near(mix, (a.r + b.r) / 2, (a.g + b.g) / 2, (a.b + b.b) / 2, 10))
+            << x << "," << y << ": " << mix.r << "," << mix.g << "," << mix.b << " between " << a.r << ","
+            << a.g << "," << a.b << " and " << b.r << "," << b.g << "," << b.b;
+    }
+    // The two places really differ there, so the mix shows both.
+    CColor sky = At(*before, 100, 50), wall = At(*after, 100, 50);
+    EXPECT_FALSE(Near(sky, wall.r, wall.g, wall.b, 40));
+}
+
+TEST(DemoGame, TheTrapdoorFadesIntoTheLampLitCellarAndTheLadderLeadsBack)
+{
+    CDemo demo;
+    // Into the hall, then the trapdoor (design 420;70); the lamp is held at (300, 400) in the cellar.
+    const std::string down = "3 move 360 580\n4 click left 360 580\n"
+                             "20 move 420 698\n21 click left 420 698\n"
+                             "60 move 300 400\n";
+    CProcessResult cellar = demo.Play(90, down, "cellar.png");
+    ASSERT_EQ(cellar.status, 0) << cellar.err;
+    EXPECT_EQ(cellar.err.find("Panic"), std::string::npos) << cellar.err;
+    EXPECT_TRUE(
+        InOrder(cellar.out, {"journal: you enter the hall", "journal: you climb down into the dark cellar",
+                             "journal: you stand in the cellar"}));
+    auto picture = demo.Screenshot("cellar.png");
+    ASSERT_TRUE(picture);
+    // Dark far from the lamp, the wall's own colour close to it (beside the pointer and the lantern).
+    for (auto [x, y] : {std::pair{950, 100}, {560, 650}, {40, 40}})
+    {
+        CColor dark = At(*picture, x, y);
+        EXPECT_LT(dark.r + dark.g + dark.b, 40)
+            << x << "," << y << ": " << dark.r << "," << dark.g << "," << dark.b;
+    }
+    CColor lit = At(*picture, 360, 440);
+    EXPECT_GT(lit.r + lit.g + lit.b, 150) << lit.r << "," << lit.g << "," << lit.b;
+
+    // Up the ladder (design 150;380): black, then the hall again, lit as before.
+    const std::string up = down + "91 move 150 388\n92 click left 150 388\n";
+    CProcessResult back = demo.Play(170, up, "back.png");
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(back.err.find("Panic"), std::string::npos) << back.err;
+    EXPECT_TRUE(InOrder(back.out, {"journal: you climb down into the dark cellar",
+                                   "journal: the village is ready", "journal: you enter the hall"}));
+    auto hall = demo.Screenshot("back.png");
+    ASSERT_TRUE(hall);
+    CColor wall = At(*hall, 950, 100);
+    EXPECT_GT(wall.r + wall.g + wall.b, 150) << wall.r << "," << wall.g << "," << wall.b;
+}

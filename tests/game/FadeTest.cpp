@@ -12,42 +12,12 @@
 #include "render/GLFixture.h"
 #include "scene/Camera.h"
 #include "storage/MemoryStream.h"
-#include "support/StepClock.h"
+#include "support/SteppedTime.h"
 
 namespace Engine::Test
 {
 namespace
 {
-
-// Real time that moves by whole milliseconds when told, for as long as it lives.
-class CSteppedTime
-{
-public:
-    CSteppedTime()
-    {
-        auto clock = std::make_unique<CStepClock>(1000);
-        mClock = clock.get();
-        mTime = std::make_unique<CTimeMan>(std::move(clock));
-        mPrevious = CTimeMan::Instance();
-        CTimeMan::SetInstance(mTime.get());
-        mTime->Reset();
-        mTime->Tick();
-    }
-    ~CSteppedTime() { CTimeMan::SetInstance(mPrevious); }
-    CSteppedTime(const CSteppedTime&) = delete;
-    CSteppedTime& operator=(const CSteppedTime&) = delete;
-
-    void Advance(uint64_t iMilliseconds)
-    {
-        mClock->Step(iMilliseconds);
-        mTime->Tick();
-    }
-
-private:
-    CStepClock* mClock;
-    std::unique_ptr<CTimeMan> mTime;
-    CTimeMan* mPrevious;
-};
 
 std::unique_ptr<CFadePostEffect> MakeFade(const CRGBA& iFrom, const CRGBA& iTo)
 {

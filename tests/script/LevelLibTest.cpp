@@ -76,7 +76,7 @@ TEST_F(LevelLibTest, NameAndLoaderScreenComeBackAsTheyWereSet)
     EXPECT_EQ(mKit.Level().GetLoaderScreen()->GetName(), "loading");
 }
 
-TEST_F(LevelLibTest, TransitionsCheckTheirObjectsAndSayTheyAreNotAvailable)
+TEST_F(LevelLibTest, TransitionsNeedBothObjectsInTheLevel)
 {
     const std::string refusal = "Refused level name \"../Levels/one\": a single name is expected, not a path";
     mExpectedPanics.push_back(refusal);
@@ -89,15 +89,12 @@ TEST_F(LevelLibTest, TransitionsCheckTheirObjectsAndSayTheyAreNotAvailable)
          "level.CLevelLib::alphaObjectTransition failed: Object(s) not found"},
         {"level.alphaObjectTransition(%hall/layer/rock, nil, 1, true)",
          "level.CLevelLib::alphaObjectTransition failed: Object(s) not found"},
-        {"level.alphaObjectTransition(%hall/layer/rock, %hall/layer/door, 1)",
-         "level.CLevelLib::alphaObjectTransition failed: object transitions are not available"},
         {"level.moveObjectTransition(%hall/layer/rock, 999, 1, 2, 3, 4, 5, 6, 7, 8, 9)",
          "level.CLevelLib::moveObjectTransition failed: Object(s) not found"},
-        {"level.moveObjectTransition(%hall/layer/rock, %hall/layer/door, 1, 2, 3, 4, 5, 6, 7, 8, 9, false)",
-         "level.CLevelLib::moveObjectTransition failed: object transitions are not available"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ErrorOf(With(c.code)), "test:1: " + c.error) << c.code;
+    EXPECT_FALSE(mKit.Level().GetTransition());
     // A level name that is a path is refused by the level manager; nothing else happens.
     Run("level.load('../Levels/one')");
     EXPECT_TRUE(mKit.Panics().Has(refusal));
