@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "EffectWriter.h"
 #include "Format.h"
 #include "GameKit.h"
 #include "Persist.h"
@@ -22,6 +23,8 @@
 #include "core/Serializable.h"
 #include "core/XmlAttribute.h"
 #include "game/LocationPack.h"
+#include "game/ObjectTransitionAlpha.h"
+#include "game/ObjectTransitionMove.h"
 #include "game/ProfileMan.h"
 #include "render/FadePostEffect.h"
 #include "render/PictureFixtures.h"
@@ -435,6 +438,28 @@ void LevelSeeds()
         Expect(SerializeObject(kit.Level(), stream), "level state");
         Write("fuzz_level_state", "square_fading", stream);
     }
+    {
+        // A cross-fade and a slide, the slide running backwards, each saved in the middle of its run.
+        auto save = [](const char* iName, std::unique_ptr<CObjectTransition> iTransition, bool iBackward)
+        {
+            Fuzz::CGameKit kit;
+            Expect(kit.Level().LoadLocationPack("square"), "location pack");
+            CRegistry& objects = kit.Level().GetObjectRegistry();
+            iTransition->SetObjects(objects.FindByName<CGameObject>("square/layer/fountain"),
+                                    objects.FindByName<CGameObject>("square/layer/bench"));
+            iTransition->SetDuration(2.0f);
+            CObjectTransition* transition = iTransition.get();
+            Expect(kit.Level().SetTransition(std::move(iTransition), iBackward), "transition");
+            transition->SetElapsed(1.0f);
+            CMemoryStream stream;
+            Expect(SerializeObject(kit.Level(), stream), "level state");
+            Write("fuzz_level_state", iName, stream);
+        };
+        save("square_crossfading", std::make_unique<CObjectTransitionAlpha>(), false);
+        auto slide = std::make_unique<CObjectTransitionMove>();
+        slide->SetPath({0, 0}, {100, 0}, {-100, 0}, {0, 0});
+        save("square_sliding", std::move(slide), true);
+    }
 }
 
 void TextSeeds()
@@ -614,6 +639,13 @@ void PolyObjectSeeds()
     Write("fuzz_descriptions", "location_shapes",
           std::string(1, '\2') + "<PACK><LOCATION name='fuzz' size='1024;768' pivot='-512;-384'>" + layer +
               "</LOCATION></PACK>");
+    Write("fuzz_descriptions", "location_particles",
+          std::string(1, '\2') +
+              "<PACK><LOCATION name='fuzz' size='1024;768' pivot='-512;-384'><LAYER name='layer'>"
+              "<OBJECT name='holder'><PARTICLE_SYSTEM name='smoke' particle_system='smoke' emitter='puff' "
+              "space_path='fuzz/layer/holder' start_playing='1' use_random_delay='1' random_delay_min='0.5' "
+              "random_delay_max='2' loop='1' tint='255;200;100;50' on_start='a = 1'/></OBJECT>"
+              "</LAYER></LOCATION></PACK>");
 
     Fuzz::CTextureKit textures;
     pugi::xml_document document;
@@ -651,6 +683,63 @@ void PathAnimationSeeds()
     WriteObjectSeed("path_running", *walker);
 }
 
+// Effect files: one emitter with an animated picture sequence and a burst; a folder tree holding a
+// container of two emitters that share a picture.
+void EffectSeeds()
+{
+    auto picture = [](int iSide)
+    {
+        Test::CPngPlan plan;
+        plan.width = plan.height = iSide;
+        plan.colorType = 6;
+        plan.samples.assign(size_t(iSide) * iSide * 4, 180);
+        return std::make_shared<ParticleFx::CPicture>(Test::WritePng(plan), iSide, iSide);
+    };
+    auto type = [&](float iRate)
+    {
+        auto made = std::make_shared<ParticleFx::CParticleTypeDesc>();
+        made->rate = iRate;
+        made->lifetime = 300;
+        made->speed = ParticleFx::CCurve({{0, 50}, {1, 10}});
+        made->alpha = ParticleFx::CCurve({{0, 255}, {1, 0}});
+        return made;
+    };
+
+    auto spark = std::make_shared<ParticleFx::CEmitterDesc>();
+    spark->name = "spark";
+    auto sparkType = type(40);
+    sparkType->frameMode = ParticleFx::CParticleTypeDesc::FrameAnimate;
+    sparkType->frames = {picture(2), picture(3)};
+    sparkType->bursts = {{0, 3}};
+    spark->types.push_back(sparkType);
+    ParticleFx::CFolderDesc single;
+    single.emitters.push_back(spark);
+    Write("fuzz_effect_file", "single", ParticleFx::CEffectWriter::Write(single));
+
+    auto shared = picture(2);
+    auto left = std::make_shared<ParticleFx::CEmitterDesc>();
+    left->name = "left";
+    left->x = -5;
+    auto leftType = type(10);
+    leftType->frames = {shared};
+    left->types.push_back(leftType);
+    auto right = std::make_shared<ParticleFx::CEmitterDesc>(*left);
+    right->name = "right";
+    right->x = 5;
+    auto pair = std::make_shared<ParticleFx::CEmitterDesc>();
+    pair->name = "pair";
+    pair->loopMode = 1;
+    pair->inner = {left, right};
+    ParticleFx::CFolderDesc tree;
+    ParticleFx::CFolderDesc fire;
+    fire.name = "fire";
+    fire.emitters.push_back(pair);
+    fire.folders.emplace_back().name = "empty";
+    tree.folders.push_back(fire);
+    tree.emitters.push_back(spark);
+    Write("fuzz_effect_file", "tree", ParticleFx::CEffectWriter::Write(tree));
+}
+
 int main(int iArgc, char** iArgv)
 {
     if (iArgc != 2)
@@ -674,5 +763,6 @@ int main(int iArgc, char** iArgv)
     CursorSeeds();
     PolyObjectSeeds();
     PathAnimationSeeds();
+    EffectSeeds();
     return gFailures == 0 ? 0 : 1;
 }

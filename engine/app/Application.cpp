@@ -20,6 +20,7 @@
 #include "gui/GUIMan.h"
 #include "gui/GUIProgressBar.h"
 #include "input/Input.h"
+#include "particles/ParticleCall.h"
 #include "platform/TextConversion.h"
 #include "render/Renderer.h"
 #include "resources/BackgroundTaskMan.h"
@@ -68,6 +69,9 @@ CApplication::~CApplication()
     DestroyManagers();
     mDocumentsSource.reset();
     mApplicationSource.reset();
+    // Every manager is gone: a particle library call still counted as running was never finished.
+    if (ParticleLock().CallsInProgress() != 0 && mPlatform)
+        mPlatform->ShowMessage("lock count error", "");
     if (sInstance == this)
         sInstance = nullptr;
 }

@@ -4,9 +4,10 @@
 #include <cstdio>
 
 #include "app/ConfigMan.h"
-#include "core/Panic.h"
 #include "app/TimeMan.h"
+#include "core/Panic.h"
 #include "core/XmlAttribute.h"
+#include "particles/ParticleSystemRegistry.h"
 #include "resources/AtlasRegistry.h"
 #include "resources/TextureRegistry.h"
 #include "sound/SoundDataRegistry.h"
@@ -43,6 +44,7 @@ CResourceMan::RegistryFactories CResourceMan::GetStandardRegistries()
     factories[AtlasRegistry] = [] { return std::make_unique<CAtlasRegistry>(); };
     factories[TextureRegistry] = [] { return std::make_unique<CTextureRegistry>(); };
     factories[FontRegistry] = [] { return std::make_unique<CFontRegistry>(); };
+    factories[ParticleSystemRegistry] = [] { return std::make_unique<CParticleSystemRegistry>(); };
     factories[SoundDataRegistry] = [] { return std::make_unique<CSoundDataRegistry>(); };
     return factories;
 }

@@ -9,6 +9,7 @@
 #include "gui/GUILabel.h"
 #include "gui/GUIProgressBar.h"
 #include "gui/GUIWindow.h"
+#include "particles/ParticleSystem.h"
 #include "scene/BezierSplineObject.h"
 #include "scene/Camera.h"
 #include "scene/GameObject.h"
@@ -57,7 +58,7 @@ const std::vector<CObjectKind>& GetObjectKinds()
         {7, "TEXTURED_POLYLINE", 0x100, true, true, &Make<CTexturedPolyline>},
         {8, "BEZIER_SPLINE_OBJECT", 0x200, true, true, &Make<CBezierSplineObject>},
         {9, "SOUNDOBJECT", 0x400, true, true, &Make<CSoundObject>},
-        {10, "PARTICLE_SYSTEM", 0x800, true, true, nullptr},
+        {10, "PARTICLE_SYSTEM", 0x800, true, true, &Make<CParticleSystem>},
         {11, "CONTROL", 0x1000, true, true, &Make<CGUIControl>},
         {12, "IMAGE", 0x2000, true, true, &Make<CGUIImage>},
         {13, "TEXTCONTROL", 0x4000, false, false, nullptr},

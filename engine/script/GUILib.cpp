@@ -45,7 +45,7 @@ const luaL_Reg* CGUILib::GetFunctions()
 {
     static const std::vector<luaL_Reg> sFunctions =
         F::Join({F::kObjectFunctions, F::kSpriteFunctions, F::kPolylineColorFunctions, F::kVertexFunctions,
-                 kOwnFunctions});
+                 F::kParticleSystemFunctions, kOwnFunctions});
     return sFunctions.data();
 }
 

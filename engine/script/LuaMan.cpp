@@ -24,6 +24,7 @@
 #include "script/LightMaskLib.h"
 #include "script/LocationLib.h"
 #include "script/ObjectLib.h"
+#include "script/ParticleSystemLib.h"
 #include "script/PolygonLib.h"
 #include "script/PolylineLib.h"
 #include "script/ProfileLib.h"
@@ -60,7 +61,7 @@ const CLuaMan::CLibrary kLibraries[] = {
     {"polyline", CPolylineLib::GetFunctions()},
     {"texturedPolyline", CTexturedPolylineLib::GetFunctions()},
     {"spline", CSplineLib::GetFunctions()},
-    {"particleSystem", kNoFunctions},
+    {"particleSystem", CParticleSystemLib::GetFunctions()},
     {"camera", CCameraLib::GetFunctions()},
     {"progressBarLocation", kNoFunctions},
     {"utility", CUtilityLib::GetFunctions()},

@@ -14,6 +14,7 @@
 #include "core/Registry.h"
 #include "scene/GameObject.h"
 #include "script/ObjectLibImpl.h"
+#include "script/ParticleSystemLibImpl.h"
 #include "script/ScriptArgs.h"
 #include "script/ShapeLibImpl.h"
 #include "script/SpriteLibImpl.h"
@@ -155,6 +156,50 @@ public:
         {"animateTexRect", &Call<&CSpriteLibImpl::animateTexRect, 10>},
         {"getChangeMaterialWhenAnimation", &Call<&CSpriteLibImpl::getChangeMaterialWhenAnimation, 1>},
         {"setChangeMaterialWhenAnimation", &Call<&CSpriteLibImpl::setChangeMaterialWhenAnimation, 2>},
+    };
+
+    // The particle system operations.
+    static constexpr luaL_Reg kParticleSystemFunctions[] = {
+        {"start", &Call<&CParticleSystemLibImpl::start, 1>},
+        {"stop", &Call<&CParticleSystemLibImpl::stop, 1>},
+        {"isPlaying", &Call<&CParticleSystemLibImpl::isPlaying, 1>},
+        {"getInterrupt", &Call<&CParticleSystemLibImpl::getInterrupt, 1>},
+        {"setInterrupt", &Call<&CParticleSystemLibImpl::setInterrupt, 2>},
+        {"getUseRandomDelay", &Call<&CParticleSystemLibImpl::getUseRandomDelay, 1>},
+        {"setUseRandomDelay", &Call<&CParticleSystemLibImpl::setUseRandomDelay, 2>},
+        {"getRandomDelayMin", &Call<&CParticleSystemLibImpl::getRandomDelayMin, 1>},
+        {"setRandomDelayMin", &Call<&CParticleSystemLibImpl::setRandomDelayMin, 2>},
+        {"getRandomDelayMax", &Call<&CParticleSystemLibImpl::getRandomDelayMax, 1>},
+        {"setRandomDelayMax", &Call<&CParticleSystemLibImpl::setRandomDelayMax, 2>},
+        {"getSpacePath", &Call<&CParticleSystemLibImpl::getSpacePath, 1>},
+        {"setSpacePath", &Call<&CParticleSystemLibImpl::setSpacePath, 2>},
+        {"getParticleSystem", &Call<&CParticleSystemLibImpl::getParticleSystem, 1>},
+        {"setParticleSystem", &Call<&CParticleSystemLibImpl::setParticleSystem, 2>},
+        {"getEmitter", &Call<&CParticleSystemLibImpl::getEmitter, 1>},
+        {"setEmitter", &Call<&CParticleSystemLibImpl::setEmitter, 2>},
+        {"getEmitterScale", &Call<&CParticleSystemLibImpl::getEmitterScale, 1>},
+        {"setEmitterScale", &Call<&CParticleSystemLibImpl::setEmitterScale, 2>},
+        {"getMoveParticlesTogether", &Call<&CParticleSystemLibImpl::getMoveParticlesTogether, 1>},
+        {"setMoveParticlesTogether", &Call<&CParticleSystemLibImpl::setMoveParticlesTogether, 2>},
+        {"getRotateParticlesTogether", &Call<&CParticleSystemLibImpl::getRotateParticlesTogether, 1>},
+        {"setRotateParticlesTogether", &Call<&CParticleSystemLibImpl::setRotateParticlesTogether, 2>},
+        {"getProgress", &Call<&CParticleSystemLibImpl::getProgress, 1>},
+        {"setProgress", &Call<&CParticleSystemLibImpl::setProgress, 2>},
+        {"getInterval1", &Call<&CParticleSystemLibImpl::getInterval1, 1>},
+        {"setInterval1", &Call<&CParticleSystemLibImpl::setInterval1, 2>},
+        {"getInterval2", &Call<&CParticleSystemLibImpl::getInterval2, 1>},
+        {"setInterval2", &Call<&CParticleSystemLibImpl::setInterval2, 2>},
+        {"getRandom", &Call<&CParticleSystemLibImpl::getRandom, 1>},
+        {"setRandom", &Call<&CParticleSystemLibImpl::setRandom, 2>},
+        {"getLoopMode", &Call<&CParticleSystemLibImpl::getLoopMode, 1>},
+        {"setLoopMode", &Call<&CParticleSystemLibImpl::setLoopMode, 2>},
+        {"getColorMode", &Call<&CParticleSystemLibImpl::getColorMode, 1>},
+        {"setColorMode", &Call<&CParticleSystemLibImpl::setColorMode, 2>},
+        {"getTintStrength", &Call<&CParticleSystemLibImpl::getTintStrength, 1>},
+        {"setTintStrength", &Call<&CParticleSystemLibImpl::setTintStrength, 2>},
+        {"getTint", &Call<&CParticleSystemLibImpl::getTint, 1>},
+        {"setTint", &Call<&CParticleSystemLibImpl::setTint, 4>},
+        {"setSpace", &CallWithRegistry<&CParticleSystemLibImpl::setSpace, 2>},
     };
 
     static constexpr luaL_Reg kTextControlFunctions[] = {

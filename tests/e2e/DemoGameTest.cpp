@@ -556,3 +556,30 @@ TEST(DemoGame, TheTrapdoorFadesIntoTheLampLitCellarAndTheLadderLeadsBack)
     CColor wall = At(*hall, 950, 100);
     EXPECT_GT(wall.r + wall.g + wall.b, 150) << wall.r << "," << wall.g << "," << wall.b;
 }
+
+TEST(DemoGame, TheChimneySmokesAndTheFoundKeySparkles)
+{
+    CDemo demo;
+    // The key is clicked in frame 4; it floats away for 0.8 s, then the sparkles burst where it lay.
+    CProcessResult result = demo.Play(25, "3 move 560 658\n4 click left 560 658\n", "sparkles.png");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err.find("Panic"), std::string::npos) << result.err;
+    EXPECT_NE(result.out.find("journal: you pick up the key"), std::string::npos) << result.out;
+    auto picture = demo.Screenshot("sparkles.png");
+    ASSERT_TRUE(picture);
+    auto count = [&](int iX0, int iY0, int iX1, int iY1, auto iTest)
+    {
+        int n = 0;
+        for (int y = iY0; y < iY1; ++y)
+            for (int x = iX0; x < iX1; ++x)
+                n += iTest(At(*picture, x, y)) ? 1 : 0;
+        return n;
+    };
+    // Grey smoke in the blue sky above the chimney.
+    EXPECT_GT(count(380, 220, 470, 340,
+                    [](const CColor& c) { return std::abs(c.r - c.b) < 40 && std::abs(c.r - c.g) < 30; }),
+              30);
+    // Bright golden sparkles on the grass around where the key lay (the key itself is gone).
+    EXPECT_GT(count(480, 540, 640, 700, [](const CColor& c) { return c.r > 220 && c.g > 220 && c.b < 235; }),
+              20);
+}
