@@ -328,7 +328,8 @@ void AnimatedObjectSeeds()
 
 void ObjectSeeds()
 {
-    // A location with a layer of objects, a GUI desktop with a progress bar, and a lone object.
+    // A location with a layer of objects, GUI desktops with a progress bar and a scroll bar, a particle
+    // system, and a lone object.
     struct CTree
     {
         const char* name;
@@ -337,6 +338,8 @@ void ObjectSeeds()
     const CTree trees[] = {
         {"location", {{"LOCATION", "square"}, {"LAYER", "layer"}, {"SPRITE", "fountain"}, {"OBJECT", "cat"}}},
         {"desktop", {{"DESKTOP", "hud"}, {"PROGRESSBAR", "bar"}}},
+        {"desktop_scrollbar", {{"DESKTOP", "hud"}, {"SCROLLBAR", "scroll"}}},
+        {"location_particles", {{"LOCATION", "square"}, {"LAYER", "layer"}, {"PARTICLE_SYSTEM", "smoke"}}},
         {"object", {{"OBJECT", "alone"}, {"CAMERA", "camera"}}},
     };
     for (const CTree& tree : trees)
@@ -531,6 +534,11 @@ void DescriptionSeeds()
         "<PACK><GUI><DESKTOP name='fuzz'><CONTROL name='c' enabled='1'><PROGRESSBAR name='bar' min='0' "
         "max='10' "
         "progress='5' vertical='0'/></CONTROL></DESKTOP></GUI></PACK>");
+    put("gui_scrollbar", '\3',
+        "<PACK><GUI><DESKTOP name='fuzz'><SCROLLBAR name='s' size='200;16' min='0' max='50' value='10' "
+        "large_change='5' small_change='1' btn_size='12' on_value_changed='v = {0}'><INTERNAL>"
+        "<BUTTON name='btnleft' default_color='255;255;0;0'/><BUTTON name='btnslider'/>"
+        "<BUTTON name='btnright'/></INTERNAL></SCROLLBAR></DESKTOP></GUI></PACK>");
 
     // The global animation library: every kind, composites nested in composites with offsets past, into
     // and between their parts (a looping part holds after its interval), and an empty one.

@@ -38,6 +38,12 @@ void CInputTargets::Forget(const CGameObject* iObject)
         mCaptured = nullptr;
     mTargets.erase(std::remove(mTargets.begin(), mTargets.end(), iObject), mTargets.end());
     RemoveFromClickSet(iObject);
+    if (!iObject)
+        return;
+    std::vector<CGameObject*> inner;
+    iObject->CollectInnerObjects(inner);
+    for (const CGameObject* object : inner)
+        Forget(object);
 }
 
 void CInputTargets::RemoveFromClickSet(const CGameObject* iObject)

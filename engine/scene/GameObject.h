@@ -56,6 +56,17 @@ public:
     virtual void UpdateWorldTransform();
     virtual void UpdateBounds();
 
+    // For objects that a control owns and draws itself without making them children: they take the
+    // control's world matrix as their parent's.
+    void SetParentWorldMatrix(const CMatrix3& iMatrix)
+    {
+        mParentWorldMatrix = iMatrix;
+        UpdateWorldTransform();
+    }
+    // The objects a control owns and routes input to without making them children; what forgets the
+    // control forgets them too.
+    virtual void CollectInnerObjects(std::vector<CGameObject*>&) const {}
+
     // The front-most object of this subtree under the world point, or null.
     virtual CGameObject* HitTest(const CVector2& iPoint);
     // Every object of this subtree under the point, appended back to front.

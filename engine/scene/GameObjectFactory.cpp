@@ -8,6 +8,7 @@
 #include "gui/GUIInput.h"
 #include "gui/GUILabel.h"
 #include "gui/GUIProgressBar.h"
+#include "gui/GUIScrollBar.h"
 #include "gui/GUIWindow.h"
 #include "particles/ParticleSystem.h"
 #include "scene/BezierSplineObject.h"
@@ -67,7 +68,7 @@ const std::vector<CObjectKind>& GetObjectKinds()
         {16, "LABEL", 0x20000, true, true, &Make<CGUILabel>},
         {17, "INPUT", 0x40000, true, true, &Make<CGUIInput>},
         {18, "WINDOW", 0x80000, true, true, &Make<CGUIWindow>},
-        {19, "SCROLLBAR", 0x100000, true, true, nullptr},
+        {19, "SCROLLBAR", 0x100000, true, true, &Make<CGUIScrollBar>},
         // The progress bar and the list box have each other's bit order: 20 has 0x400000, 21 0x200000.
         {20, "PROGRESSBAR", 0x400000, true, true, &Make<CGUIProgressBar>},
         {21, "LISTBOX", 0x200000, true, true, nullptr},

@@ -28,7 +28,11 @@
 #include "script/PolygonLib.h"
 #include "script/PolylineLib.h"
 #include "script/ProfileLib.h"
+#include "script/ProgressBarLib.h"
+#include "script/ProgressBarLocationLib.h"
 #include "script/QuoteLuaString.h"
+#include "script/ScrollBarLib.h"
+#include "script/ScrollBarLocationLib.h"
 #include "script/SoundLib.h"
 #include "script/SplineLib.h"
 #include "script/SpriteLib.h"
@@ -63,7 +67,7 @@ const CLuaMan::CLibrary kLibraries[] = {
     {"spline", CSplineLib::GetFunctions()},
     {"particleSystem", CParticleSystemLib::GetFunctions()},
     {"camera", CCameraLib::GetFunctions()},
-    {"progressBarLocation", kNoFunctions},
+    {"progressBarLocation", CProgressBarLocationLib::GetFunctions()},
     {"utility", CUtilityLib::GetFunctions()},
     {"gui", CGUILib::GetFunctions()},
     {"cursor", CCursorLib::GetFunctions()},
@@ -73,9 +77,9 @@ const CLuaMan::CLibrary kLibraries[] = {
     {"controlLocation", CControlLocationLib::GetFunctions()},
     {"textControl", CTextControlLib::GetFunctions()},
     {"checkBox", CCheckBoxLib::GetFunctions()},
-    {"scrollBar", kNoFunctions},
-    {"scrollBarLocation", kNoFunctions},
-    {"progressBar", kNoFunctions},
+    {"scrollBar", CScrollBarLib::GetFunctions()},
+    {"scrollBarLocation", CScrollBarLocationLib::GetFunctions()},
+    {"progressBar", CProgressBarLib::GetFunctions()},
     {"listBox", kNoFunctions},
     {"scrollableWindow", kNoFunctions},
     {"layoutWindow", kNoFunctions},

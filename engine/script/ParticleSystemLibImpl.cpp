@@ -7,6 +7,7 @@
 #include "core/Registry.h"
 #include "particles/ParticleSystem.h"
 #include "script/ScriptArgs.h"
+#include "script/ScriptProperty.h"
 
 namespace Engine
 {
@@ -27,44 +28,6 @@ int Push(lua_State* L, bool iValue)
 {
     lua_pushboolean(L, iValue);
     return 1;
-}
-
-int Push(lua_State* L, float iValue)
-{
-    lua_pushnumber(L, iValue);
-    return 1;
-}
-
-int Push(lua_State* L, int32_t iValue)
-{
-    lua_pushinteger(L, iValue);
-    return 1;
-}
-
-int Push(lua_State* L, const std::string& iValue)
-{
-    return CScriptArgs::PushText(L, iValue);
-}
-
-// A value of the property's type; anything else leaves the property as it is.
-bool Read(lua_State* L, int iIndex, bool iCurrent)
-{
-    return CScriptArgs::BoolOr(L, iIndex, iCurrent);
-}
-
-float Read(lua_State* L, int iIndex, float iCurrent)
-{
-    return CScriptArgs::FloatOr(L, iIndex, iCurrent);
-}
-
-int32_t Read(lua_State* L, int iIndex, int32_t iCurrent)
-{
-    return CScriptArgs::IntOr(L, iIndex, iCurrent);
-}
-
-std::string Read(lua_State* L, int iIndex, const std::string& iCurrent)
-{
-    return CScriptArgs::TextOr(L, iIndex, iCurrent);
 }
 
 } // namespace
@@ -127,207 +90,196 @@ int CParticleSystemLibImpl::setSpace(const char* iLibrary, CGameObject* iObject,
 
 int CParticleSystemLibImpl::getUseRandomDelay(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
 {
-    return Push(L, Need(iLibrary, iObject, L, "getUseRandomDelay").mUseRandomDelay.GetValue());
+    return CScriptProperty::Get(L, Need(iLibrary, iObject, L, "getUseRandomDelay"),
+                                &CParticleSystem::mUseRandomDelay);
 }
 
 int CParticleSystemLibImpl::setUseRandomDelay(const char* iLibrary, CGameObject* iObject, lua_State* L,
                                               int iIndex)
 {
-    CSimpleProperty<bool>& property = Need(iLibrary, iObject, L, "setUseRandomDelay").mUseRandomDelay;
-    property.SetValue(Read(L, iIndex + 1, property.GetValue()));
-    return 0;
+    return CScriptProperty::Set(L, iIndex + 1, Need(iLibrary, iObject, L, "setUseRandomDelay"),
+                                &CParticleSystem::mUseRandomDelay);
 }
 
 int CParticleSystemLibImpl::getRandomDelayMin(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
 {
-    return Push(L, Need(iLibrary, iObject, L, "getRandomDelayMin").mRandomDelayMin.GetValue());
+    return CScriptProperty::Get(L, Need(iLibrary, iObject, L, "getRandomDelayMin"),
+                                &CParticleSystem::mRandomDelayMin);
 }
 
 int CParticleSystemLibImpl::setRandomDelayMin(const char* iLibrary, CGameObject* iObject, lua_State* L,
                                               int iIndex)
 {
-    CSimpleProperty<float>& property = Need(iLibrary, iObject, L, "setRandomDelayMin").mRandomDelayMin;
-    property.SetValue(Read(L, iIndex + 1, property.GetValue()));
-    return 0;
+    return CScriptProperty::Set(L, iIndex + 1, Need(iLibrary, iObject, L, "setRandomDelayMin"),
+                                &CParticleSystem::mRandomDelayMin);
 }
 
 int CParticleSystemLibImpl::getRandomDelayMax(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
 {
-    return Push(L, Need(iLibrary, iObject, L, "getRandomDelayMax").mRandomDelayMax.GetValue());
+    return CScriptProperty::Get(L, Need(iLibrary, iObject, L, "getRandomDelayMax"),
+                                &CParticleSystem::mRandomDelayMax);
 }
 
 int CParticleSystemLibImpl::setRandomDelayMax(const char* iLibrary, CGameObject* iObject, lua_State* L,
                                               int iIndex)
 {
-    CSimpleProperty<float>& property = Need(iLibrary, iObject, L, "setRandomDelayMax").mRandomDelayMax;
-    property.SetValue(Read(L, iIndex + 1, property.GetValue()));
-    return 0;
+    return CScriptProperty::Set(L, iIndex + 1, Need(iLibrary, iObject, L, "setRandomDelayMax"),
+                                &CParticleSystem::mRandomDelayMax);
 }
 
 int CParticleSystemLibImpl::getSpacePath(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
 {
-    return Push(L, Need(iLibrary, iObject, L, "getSpacePath").mSpacePath.GetValue());
+    return CScriptProperty::Get(L, Need(iLibrary, iObject, L, "getSpacePath"), &CParticleSystem::mSpacePath);
 }
 
 int CParticleSystemLibImpl::setSpacePath(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
 {
-    CSimpleProperty<std::string>& property = Need(iLibrary, iObject, L, "setSpacePath").mSpacePath;
-    property.SetValue(Read(L, iIndex + 1, property.GetValue()));
-    return 0;
+    return CScriptProperty::Set(L, iIndex + 1, Need(iLibrary, iObject, L, "setSpacePath"),
+                                &CParticleSystem::mSpacePath);
 }
 
 int CParticleSystemLibImpl::getParticleSystem(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
 {
-    return Push(L, Need(iLibrary, iObject, L, "getParticleSystem").mParticleSystem.GetValue());
+    return CScriptProperty::Get(L, Need(iLibrary, iObject, L, "getParticleSystem"),
+                                &CParticleSystem::mParticleSystem);
 }
 
 int CParticleSystemLibImpl::setParticleSystem(const char* iLibrary, CGameObject* iObject, lua_State* L,
                                               int iIndex)
 {
-    CSimpleProperty<std::string>& property = Need(iLibrary, iObject, L, "setParticleSystem").mParticleSystem;
-    property.SetValue(Read(L, iIndex + 1, property.GetValue()));
-    return 0;
+    return CScriptProperty::Set(L, iIndex + 1, Need(iLibrary, iObject, L, "setParticleSystem"),
+                                &CParticleSystem::mParticleSystem);
 }
 
 int CParticleSystemLibImpl::getEmitter(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
 {
-    return Push(L, Need(iLibrary, iObject, L, "getEmitter").mEmitter.GetValue());
+    return CScriptProperty::Get(L, Need(iLibrary, iObject, L, "getEmitter"), &CParticleSystem::mEmitter);
 }
 
 int CParticleSystemLibImpl::setEmitter(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
 {
-    CSimpleProperty<std::string>& property = Need(iLibrary, iObject, L, "setEmitter").mEmitter;
-    property.SetValue(Read(L, iIndex + 1, property.GetValue()));
-    return 0;
+    return CScriptProperty::Set(L, iIndex + 1, Need(iLibrary, iObject, L, "setEmitter"),
+                                &CParticleSystem::mEmitter);
 }
 
 int CParticleSystemLibImpl::getEmitterScale(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
 {
-    return Push(L, Need(iLibrary, iObject, L, "getEmitterScale").mEmitterScale.GetValue());
+    return CScriptProperty::Get(L, Need(iLibrary, iObject, L, "getEmitterScale"),
+                                &CParticleSystem::mEmitterScale);
 }
 
 int CParticleSystemLibImpl::setEmitterScale(const char* iLibrary, CGameObject* iObject, lua_State* L,
                                             int iIndex)
 {
-    CSimpleProperty<float>& property = Need(iLibrary, iObject, L, "setEmitterScale").mEmitterScale;
-    property.SetValue(Read(L, iIndex + 1, property.GetValue()));
-    return 0;
+    return CScriptProperty::Set(L, iIndex + 1, Need(iLibrary, iObject, L, "setEmitterScale"),
+                                &CParticleSystem::mEmitterScale);
 }
 
 int CParticleSystemLibImpl::getMoveParticlesTogether(const char* iLibrary, CGameObject* iObject, lua_State* L,
                                                      int)
 {
-    return Push(L, Need(iLibrary, iObject, L, "getMoveParticlesTogether").mMoveParticlesTogether.GetValue());
+    return CScriptProperty::Get(L, Need(iLibrary, iObject, L, "getMoveParticlesTogether"),
+                                &CParticleSystem::mMoveParticlesTogether);
 }
 
 int CParticleSystemLibImpl::setMoveParticlesTogether(const char* iLibrary, CGameObject* iObject, lua_State* L,
                                                      int iIndex)
 {
-    CSimpleProperty<bool>& property =
-        Need(iLibrary, iObject, L, "setMoveParticlesTogether").mMoveParticlesTogether;
-    property.SetValue(Read(L, iIndex + 1, property.GetValue()));
-    return 0;
+    return CScriptProperty::Set(L, iIndex + 1, Need(iLibrary, iObject, L, "setMoveParticlesTogether"),
+                                &CParticleSystem::mMoveParticlesTogether);
 }
 
 int CParticleSystemLibImpl::getRotateParticlesTogether(const char* iLibrary, CGameObject* iObject,
                                                        lua_State* L, int)
 {
-    return Push(L,
-                Need(iLibrary, iObject, L, "getRotateParticlesTogether").mRotateParticlesTogether.GetValue());
+    return CScriptProperty::Get(L, Need(iLibrary, iObject, L, "getRotateParticlesTogether"),
+                                &CParticleSystem::mRotateParticlesTogether);
 }
 
 int CParticleSystemLibImpl::setRotateParticlesTogether(const char* iLibrary, CGameObject* iObject,
                                                        lua_State* L, int iIndex)
 {
-    CSimpleProperty<bool>& property =
-        Need(iLibrary, iObject, L, "setRotateParticlesTogether").mRotateParticlesTogether;
-    property.SetValue(Read(L, iIndex + 1, property.GetValue()));
-    return 0;
+    return CScriptProperty::Set(L, iIndex + 1, Need(iLibrary, iObject, L, "setRotateParticlesTogether"),
+                                &CParticleSystem::mRotateParticlesTogether);
 }
 
 int CParticleSystemLibImpl::getProgress(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
 {
-    return Push(L, Need(iLibrary, iObject, L, "getProgress").mProgress.GetValue());
+    return CScriptProperty::Get(L, Need(iLibrary, iObject, L, "getProgress"), &CParticleSystem::mProgress);
 }
 
 int CParticleSystemLibImpl::setProgress(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
 {
-    CSimpleProperty<float>& property = Need(iLibrary, iObject, L, "setProgress").mProgress;
-    property.SetValue(Read(L, iIndex + 1, property.GetValue()));
-    return 0;
+    return CScriptProperty::Set(L, iIndex + 1, Need(iLibrary, iObject, L, "setProgress"),
+                                &CParticleSystem::mProgress);
 }
 
 int CParticleSystemLibImpl::getInterval1(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
 {
-    return Push(L, Need(iLibrary, iObject, L, "getInterval1").mInterval1.GetValue());
+    return CScriptProperty::Get(L, Need(iLibrary, iObject, L, "getInterval1"), &CParticleSystem::mInterval1);
 }
 
 int CParticleSystemLibImpl::setInterval1(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
 {
-    CSimpleProperty<float>& property = Need(iLibrary, iObject, L, "setInterval1").mInterval1;
-    property.SetValue(Read(L, iIndex + 1, property.GetValue()));
-    return 0;
+    return CScriptProperty::Set(L, iIndex + 1, Need(iLibrary, iObject, L, "setInterval1"),
+                                &CParticleSystem::mInterval1);
 }
 
 int CParticleSystemLibImpl::getInterval2(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
 {
-    return Push(L, Need(iLibrary, iObject, L, "getInterval2").mInterval2.GetValue());
+    return CScriptProperty::Get(L, Need(iLibrary, iObject, L, "getInterval2"), &CParticleSystem::mInterval2);
 }
 
 int CParticleSystemLibImpl::setInterval2(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
 {
-    CSimpleProperty<float>& property = Need(iLibrary, iObject, L, "setInterval2").mInterval2;
-    property.SetValue(Read(L, iIndex + 1, property.GetValue()));
-    return 0;
+    return CScriptProperty::Set(L, iIndex + 1, Need(iLibrary, iObject, L, "setInterval2"),
+                                &CParticleSystem::mInterval2);
 }
 
 int CParticleSystemLibImpl::getRandom(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
 {
-    return Push(L, Need(iLibrary, iObject, L, "getRandom").mRandom.GetValue());
+    return CScriptProperty::Get(L, Need(iLibrary, iObject, L, "getRandom"), &CParticleSystem::mRandom);
 }
 
 int CParticleSystemLibImpl::setRandom(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
 {
-    CSimpleProperty<bool>& property = Need(iLibrary, iObject, L, "setRandom").mRandom;
-    property.SetValue(Read(L, iIndex + 1, property.GetValue()));
-    return 0;
+    return CScriptProperty::Set(L, iIndex + 1, Need(iLibrary, iObject, L, "setRandom"),
+                                &CParticleSystem::mRandom);
 }
 
 int CParticleSystemLibImpl::getLoopMode(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
 {
-    return Push(L, Need(iLibrary, iObject, L, "getLoopMode").mLoop.GetValue());
+    return CScriptProperty::Get(L, Need(iLibrary, iObject, L, "getLoopMode"), &CParticleSystem::mLoop);
 }
 
 int CParticleSystemLibImpl::setLoopMode(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
 {
-    CSimpleProperty<int32_t>& property = Need(iLibrary, iObject, L, "setLoopMode").mLoop;
-    property.SetValue(Read(L, iIndex + 1, property.GetValue()));
-    return 0;
+    return CScriptProperty::Set(L, iIndex + 1, Need(iLibrary, iObject, L, "setLoopMode"),
+                                &CParticleSystem::mLoop);
 }
 
 int CParticleSystemLibImpl::getColorMode(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
 {
-    return Push(L, Need(iLibrary, iObject, L, "getColorMode").mColorMode.GetValue());
+    return CScriptProperty::Get(L, Need(iLibrary, iObject, L, "getColorMode"), &CParticleSystem::mColorMode);
 }
 
 int CParticleSystemLibImpl::setColorMode(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
 {
-    CSimpleProperty<int32_t>& property = Need(iLibrary, iObject, L, "setColorMode").mColorMode;
-    property.SetValue(Read(L, iIndex + 1, property.GetValue()));
-    return 0;
+    return CScriptProperty::Set(L, iIndex + 1, Need(iLibrary, iObject, L, "setColorMode"),
+                                &CParticleSystem::mColorMode);
 }
 
 int CParticleSystemLibImpl::getTintStrength(const char* iLibrary, CGameObject* iObject, lua_State* L, int)
 {
-    return Push(L, Need(iLibrary, iObject, L, "getTintStrength").mTintStrength.GetValue());
+    return CScriptProperty::Get(L, Need(iLibrary, iObject, L, "getTintStrength"),
+                                &CParticleSystem::mTintStrength);
 }
 
 int CParticleSystemLibImpl::setTintStrength(const char* iLibrary, CGameObject* iObject, lua_State* L,
                                             int iIndex)
 {
-    CSimpleProperty<float>& property = Need(iLibrary, iObject, L, "setTintStrength").mTintStrength;
-    property.SetValue(Read(L, iIndex + 1, property.GetValue()));
-    return 0;
+    return CScriptProperty::Set(L, iIndex + 1, Need(iLibrary, iObject, L, "setTintStrength"),
+                                &CParticleSystem::mTintStrength);
 }
 
 } // namespace Engine

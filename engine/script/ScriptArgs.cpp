@@ -110,6 +110,12 @@ CVector2 CScriptArgs::PointOr(lua_State* L, int iIndex)
     return CVector2(FloatOr(L, iIndex, 0.0f), FloatOr(L, iIndex + 1, 0.0f));
 }
 
+CRectF CScriptArgs::RectOr(lua_State* L, int iIndex)
+{
+    const float x = FloatOr(L, iIndex, 0.0f), y = FloatOr(L, iIndex + 1, 0.0f);
+    return CRectF(x, y, x + FloatOr(L, iIndex + 2, 0.0f), y + FloatOr(L, iIndex + 3, 0.0f));
+}
+
 int CScriptArgs::PushText(lua_State* L, std::string_view iText)
 {
     lua_pushlstring(L, iText.data(), iText.size());

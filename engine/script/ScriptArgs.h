@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/RectF.h"
 #include "core/Vector2.h"
 
 struct lua_State;
@@ -45,6 +46,8 @@ public:
 
     // Two floats from iIndex and the one after it, 0 where a value is not a number.
     static CVector2 PointOr(lua_State* L, int iIndex);
+    // A rectangle as scripts give it, x, y, width, height from iIndex on, as its two corners.
+    static CRectF RectOr(lua_State* L, int iIndex);
 
     // IDs go back as numbers 0..2^32-1, or -1 for none.
     static void PushId(lua_State* L, int32_t iId);

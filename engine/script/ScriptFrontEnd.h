@@ -15,7 +15,9 @@
 #include "scene/GameObject.h"
 #include "script/ObjectLibImpl.h"
 #include "script/ParticleSystemLibImpl.h"
+#include "script/ProgressBarLibImpl.h"
 #include "script/ScriptArgs.h"
+#include "script/ScrollBarLibImpl.h"
 #include "script/ShapeLibImpl.h"
 #include "script/SpriteLibImpl.h"
 #include "script/TextControlLibImpl.h"
@@ -200,6 +202,46 @@ public:
         {"getTint", &Call<&CParticleSystemLibImpl::getTint, 1>},
         {"setTint", &Call<&CParticleSystemLibImpl::setTint, 4>},
         {"setSpace", &CallWithRegistry<&CParticleSystemLibImpl::setSpace, 2>},
+    };
+
+    // The progress bar operations, and the progress material's that only GUI bars offer.
+    static constexpr luaL_Reg kProgressBarFunctions[] = {
+        {"getMin", &Call<&CProgressBarLibImpl::getMin, 1>},
+        {"setMin", &Call<&CProgressBarLibImpl::setMin, 2>},
+        {"getMax", &Call<&CProgressBarLibImpl::getMax, 1>},
+        {"setMax", &Call<&CProgressBarLibImpl::setMax, 2>},
+        {"getProgress", &Call<&CProgressBarLibImpl::getProgress, 1>},
+        {"setProgress", &Call<&CProgressBarLibImpl::setProgress, 2>},
+        {"getVertical", &Call<&CProgressBarLibImpl::getVertical, 1>},
+        {"setVertical", &Call<&CProgressBarLibImpl::setVertical, 2>},
+        {"getStretch", &Call<&CProgressBarLibImpl::getStretch, 1>},
+        {"setStretch", &Call<&CProgressBarLibImpl::setStretch, 2>},
+    };
+    static constexpr luaL_Reg kProgressMaterialFunctions[] = {
+        {"getProgressTexture", &Call<&CProgressBarLibImpl::getProgressTexture, 1>},
+        {"setProgressTexture", &Call<&CProgressBarLibImpl::setProgressTexture, 2>},
+        {"getProgressTexRect", &Call<&CProgressBarLibImpl::getProgressTexRect, 1>},
+        {"setProgressTexRect", &Call<&CProgressBarLibImpl::setProgressTexRect, 5>},
+        {"getProgressColor", &Call<&CProgressBarLibImpl::getProgressColor, 1>},
+        {"setProgressColor", &Call<&CProgressBarLibImpl::setProgressColor, 4>},
+        {"getProgressAlpha", &Call<&CProgressBarLibImpl::getProgressAlpha, 1>},
+        {"setProgressAlpha", &Call<&CProgressBarLibImpl::setProgressAlpha, 2>},
+    };
+
+    // The scroll bar operations.
+    static constexpr luaL_Reg kScrollBarFunctions[] = {
+        {"getMin", &Call<&CScrollBarLibImpl::getMin, 1>},
+        {"setMin", &Call<&CScrollBarLibImpl::setMin, 2>},
+        {"getMax", &Call<&CScrollBarLibImpl::getMax, 1>},
+        {"setMax", &Call<&CScrollBarLibImpl::setMax, 2>},
+        {"getValue", &Call<&CScrollBarLibImpl::getValue, 1>},
+        {"setValue", &Call<&CScrollBarLibImpl::setValue, 2>},
+        {"getLargeChange", &Call<&CScrollBarLibImpl::getLargeChange, 1>},
+        {"setLargeChange", &Call<&CScrollBarLibImpl::setLargeChange, 2>},
+        {"getSmallChange", &Call<&CScrollBarLibImpl::getSmallChange, 1>},
+        {"setSmallChange", &Call<&CScrollBarLibImpl::setSmallChange, 2>},
+        {"getBtnSize", &Call<&CScrollBarLibImpl::getBtnSize, 1>},
+        {"setBtnSize", &Call<&CScrollBarLibImpl::setBtnSize, 2>},
     };
 
     static constexpr luaL_Reg kTextControlFunctions[] = {

@@ -64,15 +64,6 @@ CRGBA ReadArgb(lua_State* L, int iIndex)
 }
 
 // A rectangle as scripts give it: x, y, width, height.
-CRectF ReadRect(lua_State* L, int iIndex)
-{
-    float x = CScriptArgs::FloatOr(L, iIndex, 0.0f);
-    float y = CScriptArgs::FloatOr(L, iIndex + 1, 0.0f);
-    float width = CScriptArgs::FloatOr(L, iIndex + 2, 0.0f);
-    float height = CScriptArgs::FloatOr(L, iIndex + 3, 0.0f);
-    return CRectF(x, y, x + width, y + height);
-}
-
 } // namespace
 
 int CSpriteLibImpl::getTexture(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
@@ -105,7 +96,7 @@ int CSpriteLibImpl::getTextureRect(const char* iLibrary, CGameObject* iObject, l
 int CSpriteLibImpl::setTextureRect(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
 {
     CMaterial& material = NeedMaterial(iLibrary, iObject, L, "setTextureRect", kSetterReason, iIndex + 5);
-    material.mTexRect.SetValue(ReadRect(L, iIndex + 1));
+    material.mTexRect.SetValue(CScriptArgs::RectOr(L, iIndex + 1));
     return 0;
 }
 
@@ -173,7 +164,8 @@ int CSpriteLibImpl::animateTexRect(const char* iLibrary, CGameObject* iObject, l
 {
     CSprite& sprite = NeedSprite(iLibrary, iObject, L, "animateTexRect", kSetterReason);
     CTemporaryAnimation::PlayProperty(L, iLibrary, "Engine::CSpriteLibImpl::animateTexRect", sprite,
-                                      "default_texrect", ReadRect(L, iIndex + 1), ReadRect(L, iIndex + 5),
+                                      "default_texrect", CScriptArgs::RectOr(L, iIndex + 1),
+                                      CScriptArgs::RectOr(L, iIndex + 5),
                                       CScriptArgs::FloatOr(L, iIndex + 9, 0.0f));
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "game/LightMask.h"
 #include "game/ObjectTransitionAlpha.h"
 #include "render/FadePostEffect.h"
+#include "scene/GameObject.h"
 #include "script/LuaMan.h"
 
 namespace Engine::Test
@@ -56,9 +57,13 @@ protected:
     {
         CLevelMan& level = *CLevelMan::Instance();
         auto* fade = dynamic_cast<CFadePostEffect*>(level.GetPostEffect());
-        auto* alpha = dynamic_cast<CObjectTransitionAlpha*>(level.GetTransition());
-        return (fade ? std::to_string(fade->GetColor().a) : "none") + " " +
-               (alpha ? std::to_string(alpha->GetAlpha()) : "none") + " " +
+        // A cross-fade's share, or a slide's place of the object it leaves.
+        std::string transition = "none";
+        if (auto* alpha = dynamic_cast<CObjectTransitionAlpha*>(level.GetTransition()))
+            transition = std::to_string(alpha->GetAlpha());
+        else if (level.GetTransition())
+            transition = std::to_string(level.GetTransition()->GetFrom()->GetPosition().x);
+        return (fade ? std::to_string(fade->GetColor().a) : "none") + " " + transition + " " +
                std::to_string(CGameMan::Instance()->GetLightMask().GetClearColor().a);
     }
 
@@ -67,33 +72,43 @@ protected:
 
 TEST_F(EffectSaves, EffectsResumeWhereTheyWereSaved)
 {
-    Run("local day, night = object.getIDByPath('square/ground/day'), "
-        "object.getIDByPath('square/ground/night')"
-        " level.fadeOut(4) level.alphaObjectTransition(day, night, 4) lightMask.setEnabled(true)"
-        " lightMask.setClearColor(0, 0, 0, 255) lightMask.animateClearColor(0, 0, 0, 55, 4)");
-    Frames(10);
-    Run("game.saveState('dusk')");
-    Frames(1);
-    const std::string saved = Effects();
-    Frames(1);
-    const std::string afterSaved = Effects();
-    EXPECT_NE(saved, afterSaved) << "every effect is still running";
-    Frames(10);
-    EXPECT_NE(Effects(), afterSaved);
+    // With a cross-fade, then with a slide, beside the fade and the darkness's colour animation.
+    for (const char* transition : {"level.alphaObjectTransition(day, night, 4)",
+                                   "level.moveObjectTransition(day, night, 4, 0, 0, 400, 0, -400, 0, 0, 0)"})
+    {
+        SCOPED_TRACE(transition);
+        Run("local day, night = object.getIDByPath('square/ground/day'), "
+            "object.getIDByPath('square/ground/night')"
+            " level.fadeOut(4) " +
+            std::string(transition) +
+            " lightMask.setEnabled(true)"
+            " lightMask.setClearColor(0, 0, 0, 255) lightMask.animateClearColor(0, 0, 0, 55, 4)");
+        Frames(10);
+        Run("game.saveState('dusk')");
+        Frames(1);
+        const std::string saved = Effects();
+        Frames(1);
+        const std::string afterSaved = Effects();
+        EXPECT_NE(saved, afterSaved) << "every effect is still running";
+        Frames(10);
+        EXPECT_NE(Effects(), afterSaved);
 
-    Run("game.loadState('dusk')");
-    Frames(1);
-    EXPECT_EQ(Effects(), saved);
-    // The first frame of a loaded game adds no time; from then on the runs go on as after the save.
-    Frames(1);
-    EXPECT_EQ(Effects(), saved);
-    Frames(1);
-    EXPECT_EQ(Effects(), afterSaved);
-    // The runs go on to their ends from there: the fade goes, the cross-fade ends on the night.
-    Frames(30);
-    EXPECT_EQ(Effects(), "none none 55");
-    Run("assert(not object.getVisible(object.getIDByPath('square/ground/day')))"
-        " assert(object.getVisible(object.getIDByPath('square/ground/night')))");
+        Run("game.loadState('dusk')");
+        Frames(1);
+        EXPECT_EQ(Effects(), saved);
+        // The first frame of a loaded game adds no time; from then on the runs go on as after the save.
+        Frames(1);
+        EXPECT_EQ(Effects(), saved);
+        Frames(1);
+        EXPECT_EQ(Effects(), afterSaved);
+        // The runs go on to their ends from there: the fade goes, the transition ends on the night.
+        Frames(30);
+        EXPECT_EQ(Effects(), "none none 55");
+        Run("assert(not object.getVisible(object.getIDByPath('square/ground/day')))"
+            " assert(object.getVisible(object.getIDByPath('square/ground/night')))"
+            " object.setVisible(object.getIDByPath('square/ground/day'), true)"
+            " object.setVisible(object.getIDByPath('square/ground/night'), false)");
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include "game/LevelTestKit.h"
 #include "resources/ResourceMan.h"
+#include "scene/GameObject.h"
 #include "script/LuaManFixture.h"
 #include "text/Spreadsheet.h"
 #include "text/TextMan.h"
@@ -85,6 +86,21 @@ protected:
     }
 
     lua_State* State() { return mKit.Lua().GetState(); }
+
+    // One more GUI pack, "bars" (a desktop of that name holding iDesktopObjects), and one more location,
+    // "yard" (holding iYardObjects), loaded beside the others.
+    void LoadBarPacks(const std::string& iDesktopObjects, const std::string& iYardObjects)
+    {
+        mKit.Put("GUI/bars/gui.xml",
+                 "<PACK><GUI><DESKTOP name='bars'>" + iDesktopObjects + "</DESKTOP></GUI></PACK>");
+        mKit.Put("Locations/yard/location.xml", LocationXml("yard", "", iYardObjects));
+        ASSERT_TRUE(mKit.GUI().LoadPack("bars"));
+        ASSERT_TRUE(mKit.Level().LoadLocationPack("yard"));
+    }
+    CGameObject* Yard(const std::string& iPath)
+    {
+        return mKit.Level().GetObjectRegistry().FindByName<CGameObject>("yard/layer/" + iPath);
+    }
 
     std::string ErrorOf(const std::string& iCode) { return LuaErrorOf(State(), iCode); }
 
