@@ -450,6 +450,12 @@ void CParticleSystem::RenderEmitter(const CMagicEmitter& iEmitter)
     const CMagicEffectData* effect = GetResource()->GetEffect();
     const auto& groups = effect->GetGroups();
     renderer->SetAlphaBlend(true);
+    // One quad, set up once and refilled for every particle.
+    mQuad.SetOperationType(OperationTriangleList);
+    mQuad.SetIndexElementType(Index16);
+    mQuad.SetIndexed(true);
+    mQuad.SetVertexFormat(renderer->GetVertexFormat(3));
+    static const uint16_t kIndices[6] = {0, 1, 2, 0, 2, 3};
     CParticleCallGuard guard(ParticleLock());
     const HM_EMITTER handle = iEmitter.GetHandle();
     for (int type = Magic_GetParticlesTypeCount(handle) - 1; type >= 0; --type)
@@ -480,11 +486,6 @@ void CParticleSystem::RenderEmitter(const CMagicEmitter& iEmitter)
                     {corners->x3, corners->y3, color, frame.texRight, frame.texBottom},
                     {corners->x4, corners->y4, color, frame.texLeft, frame.texBottom},
                 };
-                static const uint16_t kIndices[6] = {0, 1, 2, 0, 2, 3};
-                mQuad.SetOperationType(OperationTriangleList);
-                mQuad.SetIndexElementType(Index16);
-                mQuad.SetIndexed(true);
-                mQuad.SetVertexFormat(renderer->GetVertexFormat(3));
                 mQuad.Clear();
                 if (mQuad.AddVertices(vertices, 4) && mQuad.AddIndices(kIndices, 6))
                     renderer->RenderBatched(mQuad);
