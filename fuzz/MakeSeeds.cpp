@@ -26,6 +26,8 @@
 #include "game/ObjectTransitionAlpha.h"
 #include "game/ObjectTransitionMove.h"
 #include "game/ProfileMan.h"
+#include "gui/GUILayoutWindow.h"
+#include "gui/GUIListBox.h"
 #include "render/FadePostEffect.h"
 #include "render/PictureFixtures.h"
 #include "resources/AtlasWriter.h"
@@ -326,6 +328,60 @@ void AnimatedObjectSeeds()
     WriteObjectSeed("animated_later", *sprite);
 }
 
+// A desktop holding a scrollable window scrolled part-way, and a layout window with items copied from
+// both ID spaces, one of them with a child added afterwards, so the record carries the item bookkeeping.
+void WindowObjectSeeds()
+{
+    std::unique_ptr<CGameObject> desktop = CreateObjectByName("DESKTOP", "hud");
+    std::unique_ptr<CGameObject> scrollable = CreateObjectByName("SCROLLABLEWINDOW", "view");
+    std::unique_ptr<CGameObject> layout = CreateObjectByName("LAYOUTWINDOW", "bag");
+    auto* window = dynamic_cast<CGUIScrollableWindow*>(scrollable.get());
+    auto* bag = dynamic_cast<CGUILayoutWindow*>(layout.get());
+    Expect(desktop && window && bag, "windows");
+    if (!desktop || !window || !bag)
+        return;
+    window->mContentSize.SetValue({400, 300});
+    window->mScrollPosition.SetValue({20, 50});
+    auto picture = CreateObjectByName("IMAGE", "picture");
+    Expect(picture && window->AttachKeepingWorld(picture.get()), "scrollable content");
+    if (picture && picture->GetParent())
+        picture.release();
+    std::vector<std::unique_ptr<CGameObject>> sources;
+    for (const char* name : {"card", "gem", "badge"})
+    {
+        sources.push_back(CreateObjectByName("IMAGE", name));
+        sources.back()->SetId(int32_t(sources.size()) + 10);
+    }
+    Expect(bag->AddItem(sources[0].get(), false) && bag->AddItem(sources[1].get(), true), "layout items");
+    Expect(bag->AddChild(sources[2].get(), 11, false, true), "layout child");
+    bag->mOnItemClick.SetValue("note({0})");
+    Expect(desktop->GetChildren().Add(scrollable.release()), "add scrollable");
+    Expect(desktop->GetChildren().Add(layout.release()), "add layout");
+    WriteObjectSeed("desktop_windows", *desktop);
+}
+
+// A list box read from a description whose content holds labels and an image, with one item added
+// afterwards, two selected and the content scrolled, so the record carries the items and selected names.
+void ListBoxObjectSeeds()
+{
+    const std::string text =
+        "<LISTBOX name='list' size='200;60' item_height='20' multiselect='1' "
+        "item_material_color='255;255;0;0' "
+        "selitem_material_color='255;0;255;0'><INTERNAL><WINDOW name='content'><LABEL name='first' "
+        "text='alpha'/><IMAGE name='picture'/><LABEL name='second' text='beta'/></WINDOW><SCROLLBAR "
+        "name='scroll' btn_size='12'/></INTERNAL></LISTBOX>";
+    pugi::xml_document document;
+    Expect(ParseXml(document, text.data(), text.size()), "list box text");
+    std::unique_ptr<CGameObject> object = CreateObjectByName("LISTBOX", "");
+    auto* box = dynamic_cast<CGUIListBox*>(object.get());
+    Expect(box && box->ReadXml(document.document_element()), "list box");
+    if (!box)
+        return;
+    Expect(box->AddItem(u"gamma") && box->SelectItem(0) && box->SelectItem(2), "list box items");
+    box->mScrollPosition.SetValue(20);
+    WriteObjectSeed("listbox_selected", *box);
+}
+
 void ObjectSeeds()
 {
     // A location with a layer of objects, GUI desktops with a progress bar and a scroll bar, a particle
@@ -339,6 +395,7 @@ void ObjectSeeds()
         {"location", {{"LOCATION", "square"}, {"LAYER", "layer"}, {"SPRITE", "fountain"}, {"OBJECT", "cat"}}},
         {"desktop", {{"DESKTOP", "hud"}, {"PROGRESSBAR", "bar"}}},
         {"desktop_scrollbar", {{"DESKTOP", "hud"}, {"SCROLLBAR", "scroll"}}},
+        {"desktop_listbox", {{"DESKTOP", "hud"}, {"LISTBOX", "list"}}},
         {"location_particles", {{"LOCATION", "square"}, {"LAYER", "layer"}, {"PARTICLE_SYSTEM", "smoke"}}},
         {"object", {{"OBJECT", "alone"}, {"CAMERA", "camera"}}},
     };
@@ -369,6 +426,8 @@ void ObjectSeeds()
     }
 
     AnimatedObjectSeeds();
+    WindowObjectSeeds();
+    ListBoxObjectSeeds();
 
     CSettings settings;
     settings.xres.SetValue(800);
@@ -539,6 +598,24 @@ void DescriptionSeeds()
         "large_change='5' small_change='1' btn_size='12' on_value_changed='v = {0}'><INTERNAL>"
         "<BUTTON name='btnleft' default_color='255;255;0;0'/><BUTTON name='btnslider'/>"
         "<BUTTON name='btnright'/></INTERNAL></SCROLLBAR></DESKTOP></GUI></PACK>");
+    put("gui_listbox", '\3',
+        "<PACK><GUI><DESKTOP name='fuzz'><LISTBOX name='list' size='200;100' item_height='20' "
+        "scroll_width='12' "
+        "scroll_btn_size='14' scroll_position='10' multiselect='1' item_font='sans' selitem_font='serif' "
+        "item_text_color='255;1;2;3' selitem_text_color='255;4;5;6' item_material_color='255;255;0;0' "
+        "selitem_material_texture='wall' on_selection_changed='s = 1'><INTERNAL><SCROLLBAR name='scroll' "
+        "default_color='255;0;0;255'><INTERNAL><BUTTON name='btnslider'/></INTERNAL></SCROLLBAR>"
+        "<WINDOW name='content'><LABEL name='a' text='one'/><IMAGE name='pic'/><INPUT name='b' text='two'/>"
+        "</WINDOW><BUTTON name='other'/></INTERNAL></LISTBOX></DESKTOP></GUI></PACK>");
+    put("gui_windows", '\3',
+        "<PACK><GUI><DESKTOP name='fuzz'><SCROLLABLEWINDOW name='view' size='200;100' content_size='400;300' "
+        "scroll_position='20;50' scroll_width='12' scroll_btn_size='14'><INTERNAL><SCROLLBAR name='hscroll' "
+        "default_color='255;255;0;0'/><SCROLLBAR name='vscroll' visible='0'/><WINDOW name='content'>"
+        "<IMAGE name='pic' position='10;-10'/></WINDOW></INTERNAL></SCROLLABLEWINDOW>"
+        "<LAYOUTWINDOW name='bag' size='300;200' vertical='1' row_size='3' item_size='50;50' "
+        "item_offset='5;5' content_offset='2;2' on_item_click='c = {0}' on_item_mouse_down='d = {0}' "
+        "on_item_mouse_up='u = {0}'><INTERNAL><WINDOW name='content'><IMAGE name='a'/><IMAGE name='b'/>"
+        "</WINDOW></INTERNAL></LAYOUTWINDOW></DESKTOP></GUI></PACK>");
 
     // The global animation library: every kind, composites nested in composites with offsets past, into
     // and between their parts (a looping part holds after its interval), and an empty one.

@@ -14,6 +14,7 @@
 # `<build>/fuzz/<harness> FILE`; keep it as fuzz/regressions/<harness>/<name> once the fault is fixed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 source=$(pwd)
 
 usage()

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build pkg-config g++ git python3
+  cmake ninja-build pkg-config g++ git python3 ccache
   clang libclang-rt-14-dev
   libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 libegl1 libgles2
   libluajit-5.1-dev libpugixml-dev libspng-dev libjpeg62-turbo-dev libfreetype-dev libvorbis-dev libopenal-dev

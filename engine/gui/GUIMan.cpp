@@ -380,9 +380,12 @@ bool CGUIMan::SetFocus(CGameObject* iObject)
         iObject && iObject->IsOfClass(CGUIInput::kClassBit) ? dynamic_cast<CGUIInput*>(iObject) : nullptr;
     if (!input)
         return false;
-    if (mFocus && mFocus != input)
-        mFocus->SetFocused(false);
-    mFocus = input;
+    if (mFocus != input)
+    {
+        ResetFocus();
+        mFocus = input;
+        mFocus->AddListener(this);
+    }
     mFocus->SetFocused(true);
     return true;
 }
@@ -390,8 +393,20 @@ bool CGUIMan::SetFocus(CGameObject* iObject)
 void CGUIMan::ResetFocus()
 {
     if (mFocus)
+    {
+        mFocus->RemoveListener(this);
         mFocus->SetFocused(false);
+    }
     mFocus = nullptr;
+}
+
+void CGUIMan::OnGameObjectDestroyed(CGameObject* iObject)
+{
+    if (iObject == mFocus)
+    {
+        iObject->RemoveListener(this);
+        mFocus = nullptr;
+    }
 }
 
 bool CGUIMan::SetFocusedText(const std::u16string& iText)

@@ -13,6 +13,7 @@
 #include "input/CursorMan.h"
 #include "input/InputHandler.h"
 #include "input/InputTargets.h"
+#include "scene/GameObjectListener.h"
 #include "text/HintText.h"
 #include "text/LocaleManListener.h"
 
@@ -30,7 +31,8 @@ class CGUIMan : public CSingletonOf<CGUIMan>,
                 public IInputHandler,
                 public ILocaleManListener,
                 public ISerializable,
-                public IRegistryListener
+                public IRegistryListener,
+                public IGameObjectListener
 {
 public:
     // The cursor manager uses the platform's pointer unless a device is given (tests give their own).
@@ -135,6 +137,8 @@ public:
 
     void OnObjectAdded(CRegistry&, CRegistryObject&) override {}
     void OnObjectRemoved(CRegistry& iRegistry, CRegistryObject& iObject) override;
+    // The focused input going away unregistered (an item of a list box or layout window) lets go of it.
+    void OnGameObjectDestroyed(CGameObject* iObject) override;
     void OnObjectsAdded(CRegistry&, const std::vector<CRegistryEntry>&) override {}
     void OnObjectsRemoved(CRegistry& iRegistry, const std::vector<CRegistryEntry>& iEntries) override;
 

@@ -7,8 +7,11 @@
 #include "gui/GUIImage.h"
 #include "gui/GUIInput.h"
 #include "gui/GUILabel.h"
+#include "gui/GUILayoutWindow.h"
+#include "gui/GUIListBox.h"
 #include "gui/GUIProgressBar.h"
 #include "gui/GUIScrollBar.h"
+#include "gui/GUIScrollableWindow.h"
 #include "gui/GUIWindow.h"
 #include "particles/ParticleSystem.h"
 #include "scene/BezierSplineObject.h"
@@ -71,9 +74,9 @@ const std::vector<CObjectKind>& GetObjectKinds()
         {19, "SCROLLBAR", 0x100000, true, true, &Make<CGUIScrollBar>},
         // The progress bar and the list box have each other's bit order: 20 has 0x400000, 21 0x200000.
         {20, "PROGRESSBAR", 0x400000, true, true, &Make<CGUIProgressBar>},
-        {21, "LISTBOX", 0x200000, true, true, nullptr},
-        {22, "SCROLLABLEWINDOW", 0x800000, true, true, nullptr},
-        {23, "LAYOUTWINDOW", 0x1000000, true, true, nullptr},
+        {21, "LISTBOX", 0x200000, true, true, &Make<CGUIListBox>},
+        {22, "SCROLLABLEWINDOW", 0x800000, true, true, &Make<CGUIScrollableWindow>},
+        {23, "LAYOUTWINDOW", 0x1000000, true, true, &Make<CGUILayoutWindow>},
         {24, "DESKTOP", 0x2000000, true, true, &Make<CGUIDesktop>},
     };
     return kinds;

@@ -20,8 +20,12 @@
 #include "script/GUILib.h"
 #include "script/GUIPackLib.h"
 #include "script/GameLib.h"
+#include "script/LayoutWindowGUILib.h"
+#include "script/LayoutWindowLib.h"
+#include "script/LayoutWindowLocationLib.h"
 #include "script/LevelLib.h"
 #include "script/LightMaskLib.h"
+#include "script/ListBoxLib.h"
 #include "script/LocationLib.h"
 #include "script/ObjectLib.h"
 #include "script/ParticleSystemLib.h"
@@ -33,6 +37,7 @@
 #include "script/QuoteLuaString.h"
 #include "script/ScrollBarLib.h"
 #include "script/ScrollBarLocationLib.h"
+#include "script/ScrollableWindowLib.h"
 #include "script/SoundLib.h"
 #include "script/SplineLib.h"
 #include "script/SpriteLib.h"
@@ -80,11 +85,11 @@ const CLuaMan::CLibrary kLibraries[] = {
     {"scrollBar", CScrollBarLib::GetFunctions()},
     {"scrollBarLocation", CScrollBarLocationLib::GetFunctions()},
     {"progressBar", CProgressBarLib::GetFunctions()},
-    {"listBox", kNoFunctions},
-    {"scrollableWindow", kNoFunctions},
-    {"layoutWindow", kNoFunctions},
-    {"layoutWindow.location", kNoFunctions},
-    {"layoutWindow.gui", kNoFunctions},
+    {"listBox", CListBoxLib::GetFunctions()},
+    {"scrollableWindow", CScrollableWindowLib::GetFunctions()},
+    {"layoutWindow", CLayoutWindowLib::GetFunctions()},
+    {"layoutWindow.location", CLayoutWindowLocationLib::GetFunctions()},
+    {"layoutWindow.gui", CLayoutWindowGUILib::GetFunctions()},
     {"level", CLevelLib::GetFunctions()},
     {"location", CLocationLib::GetFunctions()},
     {"guiPack", CGUIPackLib::GetFunctions()},

@@ -3,10 +3,13 @@
 // ID in argument 1 in the library's registry, and hand both to a shared operation; and the lists of the
 // shared operations with their argument counts, so that every library offering them registers the same.
 // The front end class supplies its global name (kName) and the registry its targets live in
-// (GetRegistry()).
+// (GetRegistry()). A library whose target takes more than one argument to designate (the items of a
+// layout window: the window and the item) also supplies kTargetArguments and its own FindTarget; the
+// operations then read their values after those arguments and accept as many more.
 
 #include <initializer_list>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include <lua.hpp>
@@ -31,24 +34,36 @@ public:
     using Operation = int (*)(const char*, CGameObject*, lua_State*, int);
     using RegistryOperation = int (*)(const char*, CGameObject*, lua_State*, int, CRegistry&);
 
+    // How many arguments designate the target; the operations' counts below are for one.
+    static constexpr int kTargetArguments = []
+    {
+        if constexpr (requires { TLibrary::kTargetArguments; })
+            return TLibrary::kTargetArguments;
+        else
+            return 1;
+    }();
+
     // The object whose ID is argument 1, or null: a missing target is the operation's error to raise.
     static CGameObject* FindTarget(lua_State* L)
     {
-        return TLibrary::GetRegistry().template FindById<CGameObject>(
-            static_cast<int32_t>(CScriptArgs::ReadId(L, 1)));
+        if constexpr (requires { TLibrary::FindTarget(L); })
+            return TLibrary::FindTarget(L);
+        else
+            return TLibrary::GetRegistry().template FindById<CGameObject>(
+                static_cast<int32_t>(CScriptArgs::ReadId(L, 1)));
     }
 
     template <Operation iOperation, int... iCounts> static int Call(lua_State* L)
     {
-        CScriptArgs::CheckCount(L, {iCounts...});
-        return iOperation(TLibrary::kName, FindTarget(L), L, 1);
+        CScriptArgs::CheckCount(L, {(iCounts + kTargetArguments - 1)...});
+        return iOperation(TLibrary::kName, FindTarget(L), L, kTargetArguments);
     }
 
     // For operations that look further objects up in the same registry.
     template <RegistryOperation iOperation, int... iCounts> static int CallWithRegistry(lua_State* L)
     {
-        CScriptArgs::CheckCount(L, {iCounts...});
-        return iOperation(TLibrary::kName, FindTarget(L), L, 1, TLibrary::GetRegistry());
+        CScriptArgs::CheckCount(L, {(iCounts + kTargetArguments - 1)...});
+        return iOperation(TLibrary::kName, FindTarget(L), L, kTargetArguments, TLibrary::GetRegistry());
     }
 
     // getIDByPath (path): the ID registered under the path, -1 when there is none; never an error.
@@ -289,6 +304,23 @@ public:
         {"setVertex", &Call<&CShapeLibImpl::setVertex, 4>},
         {"getVertexCount", &Call<&CShapeLibImpl::getVertexCount, 1>},
     };
+
+    // The functions of iList with the given names, in the order of the names; a name the list does not
+    // have is left out (the registration tests compare every library with its catalogue).
+    static std::vector<luaL_Reg> Pick(std::span<const luaL_Reg> iList,
+                                      std::initializer_list<const char*> iNames)
+    {
+        std::vector<luaL_Reg> functions;
+        functions.reserve(iNames.size());
+        for (const char* name : iNames)
+            for (const luaL_Reg& function : iList)
+                if (std::string_view(function.name) == name)
+                {
+                    functions.push_back(function);
+                    break;
+                }
+        return functions;
+    }
 
     // A registration list of the given lists in order, ended by the empty pair luaL_register expects.
     static std::vector<luaL_Reg> Join(std::initializer_list<std::span<const luaL_Reg>> iLists)

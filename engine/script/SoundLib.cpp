@@ -144,7 +144,6 @@ int SoundIdOfObject(lua_State* L, CRegistry* iRegistry, const char* iOperation)
 
 int PushVolume(lua_State* L, float iVolume)
 {
-    CScriptArgs::CheckCount(L, {0});
     lua_pushnumber(L, iVolume);
     return 1;
 }
@@ -158,6 +157,7 @@ const luaL_Reg* CSoundLib::GetFunctions()
 
 int CSoundLib::getSystemVolume(lua_State* L)
 {
+    CScriptArgs::CheckCount(L, {0});
     return PushVolume(L, Manager(L, "Engine::CSoundLib::getSystemVolume").GetSystemVolume());
 }
 
@@ -170,6 +170,7 @@ int CSoundLib::setSystemVolume(lua_State* L)
 
 int CSoundLib::getSoundVolume(lua_State* L)
 {
+    CScriptArgs::CheckCount(L, {0});
     return PushVolume(L, Manager(L, "Engine::CSoundLib::getSoundVolume").GetSoundVolume());
 }
 
@@ -182,6 +183,7 @@ int CSoundLib::setSoundVolume(lua_State* L)
 
 int CSoundLib::getMusicVolume(lua_State* L)
 {
+    CScriptArgs::CheckCount(L, {0});
     return PushVolume(L, Manager(L, "Engine::CSoundLib::getMusicVolume").GetMusicVolume());
 }
 

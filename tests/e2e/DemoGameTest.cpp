@@ -583,3 +583,37 @@ TEST(DemoGame, TheChimneySmokesAndTheFoundKeySparkles)
     EXPECT_GT(count(480, 540, 640, 700, [](const CColor& c) { return c.r > 220 && c.g > 220 && c.b < 235; }),
               20);
 }
+
+TEST(DemoGame, TheKeyGoesIntoTheBagAndTheSettingsChangeTheVolumeAndThePace)
+{
+    CDemo demo;
+    // The key, then its copy in the bag; the Settings button, the list's third pace, the music bar's
+    // left step button.
+    CProcessResult result = demo.Play(40,
+                                      "3 move 560 658\n4 click left 560 658\n"
+                                      "20 move 47 249\n21 click left 47 249\n"
+                                      "24 move 712 30\n25 click left 712 30\n"
+                                      "28 move 874 266\n29 click left 874 266\n"
+                                      "31 move 778 113\n32 click left 778 113\n",
+                                      "bag.png");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err.find("Panic"), std::string::npos) << result.err;
+    EXPECT_TRUE(InOrder(result.out, {"journal: the key goes into your bag", "journal: you pick up the key",
+                                     "journal: you look at the key in your bag", "journal: the settings open",
+                                     "journal: you will hurry", "journal: music at 90%"}));
+    auto picture = demo.Screenshot("bag.png");
+    ASSERT_TRUE(picture);
+    // The golden key in the bag at the left.
+    int gold = 0;
+    for (int y = 225; y < 300; ++y)
+        for (int x = 12; x < 92; ++x)
+        {
+            const CColor c = At(*picture, x, y);
+            gold += c.r > 200 && c.g > 150 && c.b < 100 ? 1 : 0;
+        }
+    EXPECT_GT(gold, 100);
+    // The chosen pace stands out in the list; the one chosen before no longer does.
+    EXPECT_TRUE(Near(At(*picture, 960, 266), 60, 120, 160));
+    const CColor walk = At(*picture, 960, 238);
+    EXPECT_TRUE(walk.r > 200 && walk.g > 200 && walk.b > 200) << walk.r << "," << walk.g << "," << walk.b;
+}

@@ -524,3 +524,32 @@ TEST_F(GUIState, ObjectsWhoseIdsAreTakenAreShownWithoutAnId)
 
 } // namespace
 } // namespace Engine::Test
+
+namespace Engine::Test
+{
+
+TEST_F(GUIState, TheFocusLetsGoOfAnInputThatGoesAwayUnregistered)
+{
+    // Inputs inside list boxes and layout windows are in no registry: their end alone must clear the
+    // focus, or the next key would reach freed memory.
+    CGUIMan& gui = mKit.GUI();
+    auto input = std::make_unique<CGUIInput>("loose");
+    ASSERT_TRUE(gui.SetFocus(input.get()));
+    input.reset();
+    EXPECT_EQ(gui.GetFocus(), nullptr);
+    EXPECT_FALSE(gui.OnKeyDown(CInput::KeyBackspace));
+
+    // Moving the focus on leaves the earlier input alone when it goes.
+    auto first = std::make_unique<CGUIInput>("first");
+    auto second = std::make_unique<CGUIInput>("second");
+    ASSERT_TRUE(gui.SetFocus(first.get()));
+    ASSERT_TRUE(gui.SetFocus(second.get()));
+    first.reset();
+    EXPECT_EQ(gui.GetFocus(), second.get());
+    EXPECT_TRUE(second->IsFocused());
+    gui.ResetFocus();
+    second.reset();
+    EXPECT_EQ(gui.GetFocus(), nullptr);
+}
+
+} // namespace Engine::Test

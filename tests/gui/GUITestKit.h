@@ -12,7 +12,9 @@
 
 #include "core/XmlAttribute.h"
 #include "input/HoverTracker.h"
+#include "input/Input.h"
 #include "input/InputTargets.h"
+#include "scene/DestroyQueue.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectEventListener.h"
 #include "scene/GameObjectFactory.h"
@@ -70,6 +72,60 @@ private:
     CGameObject& mRoot;
     CInputTargets mTargets;
     CHoverTracker mHover;
+};
+
+// One control under a plain root with the mouse routed to it as a frame does. The input state follows
+// the mouse, so what a control reads from it (a slider's drag) is the same point; objects destroyed by
+// handlers wait in a destroy queue until the fixture ends. The test fixture makes the control.
+template <class TControl> class CControlMouseTest : public ::testing::Test
+{
+protected:
+    virtual std::unique_ptr<TControl> MakeControl() = 0;
+
+    void SetUp() override
+    {
+        mInput = std::make_unique<CInput>();
+        CInput::SetInstance(mInput.get());
+        mQueue = std::make_unique<CDestroyQueue>();
+        CDestroyQueue::SetInstance(mQueue.get());
+        mRoot = std::make_unique<CGameObject>("root");
+        std::unique_ptr<TControl> control = MakeControl();
+        mControl = control.get();
+        ASSERT_TRUE(mRoot->GetChildren().Add(control.release()));
+        mRoot->UpdateWorldTransform();
+        mMouse = std::make_unique<CMouse>(*mRoot);
+    }
+    void TearDown() override
+    {
+        mMouse.reset();
+        mRoot.reset();
+        CDestroyQueue::SetInstance(nullptr);
+        mQueue.reset();
+        CInput::SetInstance(nullptr);
+        mInput.reset();
+    }
+    // The mouse at a world point, for the routing and for the input state.
+    void MoveTo(float iX, float iY)
+    {
+        CInputEvent event;
+        event.type = CInputEvent::MouseMove;
+        event.x = int32_t(iX);
+        event.y = int32_t(iY);
+        mInput->ApplyEvent(event);
+        mMouse->MoveTo(iX, iY);
+    }
+    void ClickAt(float iX, float iY)
+    {
+        MoveTo(iX, iY);
+        mMouse->Press();
+        mMouse->Release();
+    }
+
+    std::unique_ptr<CInput> mInput;
+    std::unique_ptr<CDestroyQueue> mQueue;
+    std::unique_ptr<CGameObject> mRoot;
+    TControl* mControl = nullptr;
+    std::unique_ptr<CMouse> mMouse;
 };
 
 // Notes the events an object reports, as their codes; may act on each one as a script would.

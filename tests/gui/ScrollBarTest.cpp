@@ -91,48 +91,10 @@ TEST(ScrollBar, SettingsKeepTheirRules)
     EXPECT_EQ(plain->mValue.GetValue(), 0.0f);
 }
 
-class ScrollBarMouse : public ::testing::Test
+class ScrollBarMouse : public CControlMouseTest<CGUIScrollBar>
 {
 protected:
-    void SetUp() override
-    {
-        mInput = std::make_unique<CInput>();
-        CInput::SetInstance(mInput.get());
-        mRoot = std::make_unique<CGameObject>("root");
-        auto bar = MakeBar();
-        mBar = bar.get();
-        ASSERT_TRUE(mRoot->GetChildren().Add(bar.release()));
-        mRoot->UpdateWorldTransform();
-        mMouse = std::make_unique<CMouse>(*mRoot);
-    }
-    void TearDown() override
-    {
-        mMouse.reset();
-        mRoot.reset();
-        CInput::SetInstance(nullptr);
-        mInput.reset();
-    }
-    // The mouse at a point of the bar, for the routing and for the input the slider reads.
-    void MoveTo(float iX, float iY)
-    {
-        CInputEvent event;
-        event.type = CInputEvent::MouseMove;
-        event.x = int32_t(iX);
-        event.y = int32_t(iY);
-        mInput->ApplyEvent(event);
-        mMouse->MoveTo(iX, iY);
-    }
-    void ClickAt(float iX, float iY)
-    {
-        MoveTo(iX, iY);
-        mMouse->Press();
-        mMouse->Release();
-    }
-
-    std::unique_ptr<CInput> mInput;
-    std::unique_ptr<CGameObject> mRoot;
-    CGUIScrollBar* mBar = nullptr;
-    std::unique_ptr<CMouse> mMouse;
+    std::unique_ptr<CGUIScrollBar> MakeControl() override { return MakeBar(); }
 };
 
 TEST_F(ScrollBarMouse, StepButtonsMoveByTheSmallChangeAndNeverPastTheLastPage)
@@ -149,9 +111,9 @@ TEST_F(ScrollBarMouse, StepButtonsMoveByTheSmallChangeAndNeverPastTheLastPage)
     };
     for (const auto& c : cases)
     {
-        mBar->mValue.SetValue(c.start);
+        mControl->mValue.SetValue(c.start);
         ClickAt(c.x, 10);
-        EXPECT_EQ(mBar->mValue.GetValue(), c.expected) << c.start << " at " << c.x;
+        EXPECT_EQ(mControl->mValue.GetValue(), c.expected) << c.start << " at " << c.x;
     }
 }
 
@@ -159,51 +121,51 @@ TEST_F(ScrollBarMouse, TheSliderIsDraggedAlongTheTrack)
 {
     // The slider spans 10..30 at value 0; dragged 200 to the right it stops at the last page.
     MoveTo(20, 10);
-    EXPECT_EQ(mMouse->GetHovered(), &mBar->GetSlider());
+    EXPECT_EQ(mMouse->GetHovered(), &mControl->GetSlider());
     mMouse->Press();
     MoveTo(60, 10);
-    EXPECT_FLOAT_EQ(mBar->mValue.GetValue(), 20.0f);
+    EXPECT_FLOAT_EQ(mControl->mValue.GetValue(), 20.0f);
     MoveTo(220, 10);
-    EXPECT_FLOAT_EQ(mBar->mValue.GetValue(), 90.0f);
+    EXPECT_FLOAT_EQ(mControl->mValue.GetValue(), 90.0f);
     mMouse->Release();
     MoveTo(20, 10);
-    EXPECT_FLOAT_EQ(mBar->mValue.GetValue(), 90.0f) << "released, the slider stays";
+    EXPECT_FLOAT_EQ(mControl->mValue.GetValue(), 90.0f) << "released, the slider stays";
 
     // A bar narrowed below its buttons leaves no track: dragging changes nothing and divides by nothing.
-    mBar->mValue.SetValue(0);
-    mBar->mSize.SetValue({15, 20});
-    mBar->mPivot.SetValue({-7.5f, -10});
-    ASSERT_LT(mBar->GetTrack(), 0.0f);
-    EXPECT_EQ(mBar->GetSliderWidth(), 0.0f);
-    mBar->GetSlider().mSize.SetValue({4, 20});
-    mBar->GetSlider().mPosition.SetValue({8, 0});
-    mBar->UpdateWorldTransform();
+    mControl->mValue.SetValue(0);
+    mControl->mSize.SetValue({15, 20});
+    mControl->mPivot.SetValue({-7.5f, -10});
+    ASSERT_LT(mControl->GetTrack(), 0.0f);
+    EXPECT_EQ(mControl->GetSliderWidth(), 0.0f);
+    mControl->GetSlider().mSize.SetValue({4, 20});
+    mControl->GetSlider().mPosition.SetValue({8, 0});
+    mControl->UpdateWorldTransform();
     MoveTo(9, 10);
     mMouse->Press();
     MoveTo(15, 10);
-    EXPECT_EQ(mBar->mValue.GetValue(), 0.0f);
+    EXPECT_EQ(mControl->mValue.GetValue(), 0.0f);
     mMouse->Release();
 }
 
 TEST_F(ScrollBarMouse, TheBarHearsItsButtonsAndTellsItsListener)
 {
     CEventLog log;
-    mBar->SetEventListener(&log);
+    mControl->SetEventListener(&log);
     ClickAt(215, 10);
     // Move, down, click, up, each passed on from the button as the bar's own.
     EXPECT_EQ(log.mEvents, (std::vector<int>{3, 1, 0, 2}));
-    mBar->SetEventListener(nullptr);
+    mControl->SetEventListener(nullptr);
 
     // Forgetting the bar forgets the buttons the routing holds.
     CInputTargets targets;
     std::vector<CGameObject*> hits;
     mRoot->CollectHits({215, 10}, hits);
     targets.Set(std::move(hits));
-    ASSERT_EQ(targets.GetHovered(), &mBar->GetRightButton());
-    targets.Forget(mBar);
+    ASSERT_EQ(targets.GetHovered(), &mControl->GetRightButton());
+    targets.Forget(mControl);
     EXPECT_EQ(targets.GetHovered(), nullptr);
     for (CGameObject* target : targets.GetTargets())
-        EXPECT_NE(target, &mBar->GetRightButton());
+        EXPECT_NE(target, &mControl->GetRightButton());
 }
 
 TEST(ScrollBar, ButtonsAreReadFromTheDescriptionAndSavedWithTheBar)

@@ -9,6 +9,8 @@ end
 function menu.init()
     textControl.applyStyle(control('title'), 'title')
     checkBox.setChecked(control('pointer'), cursor.isUseSystemCursor())
+    settings.init()
+    bag.init()
     note('the menu is ready')
 end
 
@@ -39,6 +41,14 @@ function menu.toggleSystemPointer(id)
     cursor.setUseSystemCursor(on)
     system.saveSettings()
     note(on and 'the system pointer is used' or 'the drawn pointer is used')
+end
+
+-- The settings window opens and closes from the button at the top.
+function menu.toggleSettings()
+    local options = control('options')
+    local open = not gui.getVisible(options)
+    gui.setVisible(options, open)
+    note(open and 'the settings open' or 'the settings close')
 end
 
 function menu.quit()

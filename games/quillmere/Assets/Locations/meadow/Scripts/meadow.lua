@@ -7,8 +7,10 @@ meadow = {
 }
 
 -- Walking: the traveller goes where the path was clicked, along the way (a curve that bows towards the
--- viewer), at a steady pace, facing the way he goes.
-local pace = 240
+-- viewer), at the pace chosen in the settings, facing the way he goes.
+local function pace()
+    return settings and settings.pace or 240
+end
 function meadow.walk()
     local traveller = object.getIDByPath('meadow/ground/traveller')
     local way = object.getIDByPath('meadow/ground/way')
@@ -20,7 +22,7 @@ function meadow.walk()
     if length < 1 then
         return
     end
-    local duration = length / pace
+    local duration = length / pace()
     object.setScale(traveller, toX < fromX and -1 or 1, 1)
     spline.setAlpha(way, 90)
     object.moveOnPath(traveller, way, duration)
