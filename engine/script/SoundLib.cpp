@@ -217,7 +217,9 @@ int CSoundLib::load(lua_State* L)
 
 int CSoundLib::isLoaded(lua_State* L)
 {
-    lua_pushboolean(L, CSoundMan::Instance()->IsLoadedSound(&Need(L, {1}, "Engine::CSoundLib::isLoaded")));
+    // The sound first: it checks the count and that there is a manager at all.
+    CSound& sound = Need(L, {1}, "Engine::CSoundLib::isLoaded");
+    lua_pushboolean(L, CSoundMan::Instance()->IsLoadedSound(&sound));
     return 1;
 }
 
