@@ -67,14 +67,14 @@ int32_t ReadIndex(lua_State* L, int iIndex)
     return value;
 }
 
-// The item at the index argument; an index outside the list is the operation's error.
-CGUILabel& NeedItem(const char* iLibrary, CGUIListBox& iBox, lua_State* L, int iIndex, const char* iOperation)
+// The index argument of an item of the box; an index outside the list is the operation's error.
+int32_t NeedIndex(const char* iLibrary, CGUIListBox& iBox, lua_State* L, int iIndex, const char* iOperation)
 {
-    CGUILabel* item = iBox.GetItem(ReadIndex(L, iIndex));
-    if (!item)
+    const int32_t index = ReadIndex(L, iIndex);
+    if (!iBox.GetItem(index))
         CScriptArgs::Fail(L, iLibrary, (std::string("Engine::CListBoxLib::") + iOperation).c_str(),
                           kInvalidIndex);
-    return *item;
+    return index;
 }
 
 } // namespace
@@ -166,7 +166,8 @@ int CListBoxLib::getItem(const char* iLibrary, CGameObject* iObject, lua_State* 
 
 int CListBoxLib::setItem(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
 {
-    CGUILabel& item = NeedItem(iLibrary, Need(iLibrary, iObject, L, "setItem"), L, iIndex + 1, "setItem");
+    CGUIListBox& box = Need(iLibrary, iObject, L, "setItem");
+    CGUILabel& item = *box.GetItem(NeedIndex(iLibrary, box, L, iIndex + 1, "setItem"));
     item.mTextProperty.SetValue(ToWide(CScriptArgs::TextOr(L, iIndex + 2, std::string())));
     return 0;
 }
@@ -181,8 +182,7 @@ int CListBoxLib::addItem(const char* iLibrary, CGameObject* iObject, lua_State* 
 int CListBoxLib::deleteItem(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
 {
     CGUIListBox& box = Need(iLibrary, iObject, L, "deleteItem");
-    if (!box.DeleteItem(ReadIndex(L, iIndex + 1)))
-        CScriptArgs::Fail(L, iLibrary, "Engine::CListBoxLib::deleteItem", kInvalidIndex);
+    box.DeleteItem(NeedIndex(iLibrary, box, L, iIndex + 1, "deleteItem"));
     return 0;
 }
 
@@ -202,9 +202,7 @@ int CListBoxLib::getSelectedItemCount(const char* iLibrary, CGameObject* iObject
 int CListBoxLib::isItemSelected(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
 {
     CGUIListBox& box = Need(iLibrary, iObject, L, "isItemSelected");
-    const int32_t index = ReadIndex(L, iIndex + 1);
-    if (!box.GetItem(index))
-        CScriptArgs::Fail(L, iLibrary, "Engine::CListBoxLib::isItemSelected", kInvalidIndex);
+    const int32_t index = NeedIndex(iLibrary, box, L, iIndex + 1, "isItemSelected");
     lua_pushboolean(L, box.IsItemSelected(index));
     return 1;
 }
@@ -212,9 +210,7 @@ int CListBoxLib::isItemSelected(const char* iLibrary, CGameObject* iObject, lua_
 int CListBoxLib::selectItem(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
 {
     CGUIListBox& box = Need(iLibrary, iObject, L, "selectItem");
-    const int32_t index = ReadIndex(L, iIndex + 1);
-    if (!box.GetItem(index))
-        CScriptArgs::Fail(L, iLibrary, "Engine::CListBoxLib::selectItem", kInvalidIndex);
+    const int32_t index = NeedIndex(iLibrary, box, L, iIndex + 1, "selectItem");
     box.SelectItem(index);
     return 0;
 }
@@ -222,9 +218,7 @@ int CListBoxLib::selectItem(const char* iLibrary, CGameObject* iObject, lua_Stat
 int CListBoxLib::deselectItem(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
 {
     CGUIListBox& box = Need(iLibrary, iObject, L, "deselectItem");
-    const int32_t index = ReadIndex(L, iIndex + 1);
-    if (!box.GetItem(index))
-        CScriptArgs::Fail(L, iLibrary, "Engine::CListBoxLib::deselectItem", kInvalidIndex);
+    const int32_t index = NeedIndex(iLibrary, box, L, iIndex + 1, "deselectItem");
     box.DeselectItem(index);
     return 0;
 }
