@@ -516,13 +516,7 @@ void CLevelMan::RenderScene()
         renderer->SetModelViewMatrix(root->GetWorldMatrix());
     const CRectF& box = root->GetLocalBounds();
     if (!box.IsEmpty())
-    {
-        CRenderOperation fill;
-        fill.AddRect(box.x1, box.y1, box.x2, box.y2, CRGBA::White());
-        renderer->SetTexture(0, nullptr);
-        renderer->SetAlphaBlend(false);
-        renderer->Render(fill);
-    }
+        renderer->FillOpaque(box, CRGBA::White());
     root->Render();
 }
 

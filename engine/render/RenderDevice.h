@@ -9,6 +9,7 @@
 
 #include "core/Matrix3.h"
 #include "core/RGBA.h"
+#include "core/RectF.h"
 #include "core/Vector2.h"
 #include "render/RenderTypes.h"
 
@@ -62,6 +63,10 @@ public:
     virtual void SetAlphaBlendEnabled(bool iEnabled) = 0;
     // Clears the current viewport of the current target; flags are EClearFlags.
     virtual void Clear(uint32_t iFlags, const CRGBA& iColor, float iDepth, uint32_t iStencil) = 0;
+    // Fills a rectangle of model-view space with an opaque colour, untextured and unblended, by other
+    // means than drawing it: a device may clear its viewport to the colour when the rectangle covers
+    // all of it. Answers false when it did nothing, and the caller draws the rectangle.
+    virtual bool FillOpaque(const CRectF& iRect, const CRGBA& iColor) { return false; }
     virtual void BeginScene() = 0;
     virtual void EndScene() = 0;
     virtual void Render(CVertexBuffer* iVertexBuffer) = 0;

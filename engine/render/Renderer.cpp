@@ -222,6 +222,19 @@ bool CRenderer::IsDeviceReady()
     return mDevice && mDevice->IsDeviceReady();
 }
 
+void CRenderer::FillOpaque(const CRectF& iRect, const CRGBA& iColor)
+{
+    FlushBatch();
+    // What follows finds the state a drawn fill leaves, whichever way the fill is made.
+    SetTexture(0, nullptr);
+    SetAlphaBlend(false);
+    if (mDevice->FillOpaque(iRect, iColor))
+        return;
+    CRenderOperation fill;
+    fill.AddRect(iRect.x1, iRect.y1, iRect.x2, iRect.y2, iColor);
+    Render(fill);
+}
+
 void CRenderer::Clear(const CRGBA& iColor, float iDepth)
 {
     mDevice->SetViewport({0, 0, mVideoSize.width, mVideoSize.height});

@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core/Singleton.h"
 #include "core/Matrix3.h"
 #include "core/RGBA.h"
+#include "core/RectF.h"
+#include "core/Singleton.h"
 #include "core/Vector2.h"
 #include "render/RenderDevice.h"
 #include "render/RenderDeviceListener.h"
@@ -54,6 +55,8 @@ public:
     bool IsDeviceReady();
     // Clears colour, depth and stencil of the whole window, the bars outside the viewport included.
     void Clear(const CRGBA& iColor, float iDepth);
+    // Fills a rectangle of the current model view with an opaque colour, untextured and unblended.
+    void FillOpaque(const CRectF& iRect, const CRGBA& iColor);
     void BeginScene();
     void EndScene();
     void Present();

@@ -169,16 +169,27 @@ CGameObject* CGameObject::HitTest(const CVector2& iPoint)
 
 void CGameObject::CollectHits(const CVector2& iPoint, std::vector<CGameObject*>& ioHits)
 {
+    const std::vector<CGameObject*>& children = mChildren.GetDrawOrder();
+    // Every kind is hit only inside its world bounds: a childless object the point misses needs no more
+    // of its state read.
+    if (children.empty() && !WorldBoundsContain(iPoint))
+        return;
     if (!IsVisible())
         return;
-    for (CGameObject* child : mChildren.GetOrder())
-        if (!child->IsNearThanParent())
+    bool nearer = false;
+    for (CGameObject* child : children)
+    {
+        if (child->IsNearThanParent())
+            nearer = true;
+        else
             child->CollectHits(iPoint, ioHits);
+    }
     if (IsBoxBoundary() ? ContainsPointInBox(iPoint) : IsPointInside(iPoint))
         ioHits.push_back(this);
-    for (CGameObject* child : mChildren.GetOrder())
-        if (child->IsNearThanParent())
-            child->CollectHits(iPoint, ioHits);
+    if (nearer)
+        for (CGameObject* child : children)
+            if (child->IsNearThanParent())
+                child->CollectHits(iPoint, ioHits);
 }
 
 bool CGameObject::AttachKeepingWorld(CGameObject* iChild)
@@ -231,13 +242,20 @@ void CGameObject::Render()
 {
     if (!IsVisible())
         return;
-    for (CGameObject* child : mChildren.GetOrder())
-        if (!child->IsNearThanParent())
-            child->Render();
-    Draw();
-    for (CGameObject* child : mChildren.GetOrder())
+    const std::vector<CGameObject*>& children = mChildren.GetDrawOrder();
+    bool nearer = false;
+    for (CGameObject* child : children)
+    {
         if (child->IsNearThanParent())
+            nearer = true;
+        else
             child->Render();
+    }
+    Draw();
+    if (nearer)
+        for (CGameObject* child : children)
+            if (child->IsNearThanParent())
+                child->Render();
 }
 
 void CGameObject::Draw()
@@ -688,10 +706,15 @@ bool CGameObject::WorldToLocal(const CVector2& iPoint, CVector2& oLocal) const
     return true;
 }
 
+bool CGameObject::WorldBoundsContain(const CVector2& iPoint) const
+{
+    return !(mWorldBounds.IsEmpty() || iPoint.x < mWorldBounds.x1 || iPoint.x > mWorldBounds.x2 ||
+             iPoint.y < mWorldBounds.y1 || iPoint.y > mWorldBounds.y2);
+}
+
 bool CGameObject::ContainsPointInBox(const CVector2& iPoint) const
 {
-    if (mWorldBounds.IsEmpty() || iPoint.x < mWorldBounds.x1 || iPoint.x > mWorldBounds.x2 ||
-        iPoint.y < mWorldBounds.y1 || iPoint.y > mWorldBounds.y2)
+    if (!WorldBoundsContain(iPoint))
         return false;
     CVector2 local;
     if (!WorldToLocal(iPoint, local))

@@ -148,6 +148,8 @@ public:
     CVector2 GetWorldPosition() const { return mWorldMatrix.Transform({0.0f, 0.0f}); }
     // Inside the world box, then inside the local box; never true for a collapsed (zero-scale) object.
     bool ContainsPointInBox(const CVector2& iPoint) const;
+    // Whether the point lies in the world bounds, which hold every point at which any kind is hit.
+    bool WorldBoundsContain(const CVector2& iPoint) const;
     bool ContainsPoint(const CVector2& iPoint) { return IsPointInside(iPoint); }
     std::string GetPath() const;
 

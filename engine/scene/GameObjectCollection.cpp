@@ -23,6 +23,7 @@ bool CGameObjectCollection::Add(CGameObject* iObject)
     const std::string& name = iObject->GetName();
     uint32_t crc = Crc32(name);
     ++sGeneration;
+    mDrawOrderStale = true;
     auto position = mOrder.insert(mOrder.end(), iObject);
     mByObject[iObject] = CEntry{name, position};
     mByName[crc] = iObject;
@@ -37,6 +38,7 @@ bool CGameObjectCollection::Remove(CGameObject* iObject)
     if (found == mByObject.end())
         return false;
     ++sGeneration;
+    mDrawOrderStale = true;
     mByName.erase(Crc32(found->second.name));
     mOrder.erase(found->second.position);
     mByObject.erase(found);
@@ -53,6 +55,7 @@ bool CGameObjectCollection::MoveBefore(CGameObject* iObject, CGameObject* iBefor
     auto before = mByObject.find(iBefore);
     auto target = before == mByObject.end() ? mOrder.end() : before->second.position;
     ++sGeneration;
+    mDrawOrderStale = true;
     mOrder.splice(target, mOrder, found->second.position);
     if (mListener)
         mListener->OnChildMoved(this, iObject, iBefore);
@@ -62,6 +65,7 @@ bool CGameObjectCollection::MoveBefore(CGameObject* iObject, CGameObject* iBefor
 void CGameObjectCollection::Clear()
 {
     ++sGeneration;
+    mDrawOrderStale = true;
     mOrder.clear();
     mByObject.clear();
     mByName.clear();
@@ -90,6 +94,12 @@ std::string CGameObjectCollection::MakeUniqueName(const std::string& iBase) cons
     }
     Panic("Could not set the unique name", "GameObjectCollection", __LINE__);
     return std::string();
+}
+
+void CGameObjectCollection::RefreshDrawOrder() const
+{
+    mDrawOrder.assign(mOrder.begin(), mOrder.end());
+    mDrawOrderStale = false;
 }
 
 CGameObject* FindByPath(CGameObject* iStart, const std::vector<std::string>& iNames)

@@ -43,6 +43,14 @@ public:
 
     // The members in drawing order, back to front.
     const std::list<CGameObject*>& GetOrder() const { return mOrder; }
+    // The same order in one array, made again after a change: what walks every member each frame reads
+    // it without chasing the list's nodes. Valid until the collection next changes.
+    const std::vector<CGameObject*>& GetDrawOrder() const
+    {
+        if (mDrawOrderStale)
+            RefreshDrawOrder();
+        return mDrawOrder;
+    }
     std::vector<CGameObject*> GetObjects() const { return {mOrder.begin(), mOrder.end()}; }
     size_t GetCount() const { return mOrder.size(); }
     bool IsEmpty() const { return mOrder.empty(); }
@@ -55,6 +63,8 @@ public:
     static uint64_t GetGeneration() { return sGeneration; }
 
 private:
+    void RefreshDrawOrder() const;
+
     static inline uint64_t sGeneration = 0;
 
     struct CEntry
@@ -64,6 +74,9 @@ private:
     };
 
     std::list<CGameObject*> mOrder;
+    // Beside the list, so that asking a childless object for its members reads one line.
+    mutable bool mDrawOrderStale = false;
+    mutable std::vector<CGameObject*> mDrawOrder;
     std::map<const CGameObject*, CEntry> mByObject;
     std::map<uint32_t, CGameObject*> mByName;
     IGameObjectCollectionListener* mListener;

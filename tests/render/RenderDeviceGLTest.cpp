@@ -291,11 +291,109 @@ TEST_F(RenderDeviceGL, DrawsSharingEveryStateBecomeOneCall)
     // A state change between two draws splits them.
     before = Device().GetDrawCallCount();
     Renderer().Render(quad);
-    Renderer().SetTexture(0, nullptr);
+    Renderer().SetAlphaBlend(false);
     Renderer().Render(quad);
     Renderer().BeginScene();
     Renderer().EndScene();
     EXPECT_EQ(Device().GetDrawCallCount(), before + 2);
+}
+
+TEST_F(RenderDeviceGL, QuadsOfSeveralTexturesShareADrawUntilTheSlotsRunOut)
+{
+    // Ten solid textures (none among them too), each quad in its own column, in an order that comes
+    // back to earlier textures.
+    std::vector<std::unique_ptr<CRenderTexture>> textures;
+    std::vector<uint32_t> colours;
+    for (uint32_t i = 0; i < 10; ++i)
+    {
+        colours.push_back(0xFF000000u | (20 * i + 30) << 16 | (200 - 15 * i) << 8 | (i * 25));
+        textures.push_back(Texture(Solid(2, 2, colours.back())));
+    }
+    const int order[] = {0, 1, 0, 2, 3, 4, 5, 6, 1, 9, 7, 8, 9, 2};
+    auto draw = [&](int iColumn, int iTexture)
+    {
+        CRenderOperation quad;
+        quad.AddQuad(float(iColumn * 8), 0, float(iColumn * 8 + 6), 6, 0, 0, 1, 1, CRGBA(255, 255, 255, 255));
+        Renderer().SetTexture(0, iTexture < 0 ? nullptr : textures[size_t(iTexture)].get());
+        Renderer().Render(quad);
+    };
+    Renderer().EndScene();
+    uint64_t before = Device().GetDrawCallCount();
+    for (int column = 0; column < int(std::size(order)); ++column)
+        draw(column, order[column] == 9 ? -1 : order[column]);
+    Renderer().BeginScene();
+    Renderer().EndScene();
+    // 0, 1, 2, 3, 4, 5, 6 and none fill the eight slots; texture 7 starts a second draw.
+    EXPECT_EQ(Device().GetDrawCallCount(), before + 2);
+
+    auto screen = Screen();
+    for (int column = 0; column < int(std::size(order)); ++column)
+    {
+        uint32_t expected = order[column] == 9 ? 0xFFFFFFFF : colours[size_t(order[column])];
+        EXPECT_TRUE(PixelNear(*screen, column * 8 + 3, kHeight - 3, expected)) << "column " << column;
+        EXPECT_TRUE(PixelNear(*screen, column * 8 + 7, kHeight - 3, 0xFF000000)) << "column " << column;
+    }
+}
+
+TEST_F(RenderDeviceGL, TextureChangesStillSplitDrawsInTheMixingModes)
+{
+    auto red = Texture(Solid(1, 1, 0xFFFF0000)), blue = Texture(Solid(1, 1, 0xFF0000FF));
+    CRenderOperation quad;
+    quad.AddQuad(0, 0, 4, 4, 0, 0, 1, 1, CRGBA(255, 255, 255, 255));
+    Renderer().EndScene();
+    uint64_t before = Device().GetDrawCallCount();
+    Device().BeginAlphaTransition(0.5f);
+    Renderer().SetTexture(0, red.get());
+    Renderer().Render(quad);
+    Renderer().SetTexture(0, blue.get());
+    Renderer().Render(quad);
+    Device().EndAlphaTransition();
+    Renderer().BeginScene();
+    Renderer().EndScene();
+    EXPECT_EQ(Device().GetDrawCallCount(), before + 2);
+}
+
+TEST_F(RenderDeviceGL, AnOpaqueFillOverTheWholeViewportGivesTheSamePixelsAsADrawnOne)
+{
+    struct CCase
+    {
+        const char* name;
+        CRectF box;
+        CMatrix3 modelView;
+        bool blend;
+        bool clears; // made without a draw
+    };
+    const CCase cases[] = {
+        {"covering", CRectF(0, 0, float(kWidth), float(kHeight)), CMatrix3(), true, true},
+        {"beyond every edge", CRectF(-50, -20, 300, 200), CMatrix3(), false, true},
+        {"one edge short", CRectF(0, 0, float(kWidth) - 10.0f, float(kHeight)), CMatrix3(), true, false},
+        {"moved", CRectF(0, 0, float(kWidth), float(kHeight)), CMatrix3::Translation(7, -5), true, false},
+        {"turned", CRectF(-200, -200, 400, 400), CMatrix3::Rotation(0.3f), true, false},
+    };
+    for (const CCase& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        // Drawn as a quad by hand: the pixels to match.
+        Renderer().Clear(CRGBA(0, 0, 80, 255), 1.0f);
+        Renderer().SetModelViewMatrix(test.modelView);
+        CRenderOperation quad;
+        quad.AddRect(test.box.x1, test.box.y1, test.box.x2, test.box.y2, CRGBA(200, 100, 50, 255));
+        Renderer().SetTexture(0, nullptr);
+        Renderer().SetAlphaBlend(false);
+        Renderer().Render(quad);
+        auto drawn = Screen();
+
+        Renderer().Clear(CRGBA(0, 0, 80, 255), 1.0f);
+        Renderer().SetAlphaBlend(test.blend);
+        uint64_t before = Device().GetDrawCallCount();
+        Renderer().FillOpaque(test.box, CRGBA(200, 100, 50, 255));
+        Device().EndScene(); // draws what was collected
+        EXPECT_EQ(Device().GetDrawCallCount() - before, test.clears ? 0u : 1u);
+        auto filled = Screen();
+        ASSERT_TRUE(drawn && filled);
+        EXPECT_EQ(std::memcmp(drawn->GetData(), filled->GetData(), size_t(kWidth) * kHeight * 4), 0);
+        Renderer().SetModelViewMatrix(CMatrix3());
+    }
 }
 
 TEST_F(RenderDeviceGL, LastFrameIsSavedAsThePlayerSawIt)

@@ -10,7 +10,7 @@ namespace Engine
 
 namespace
 {
-const char* const kVertexShader = R"(#version 330 core
+const char* const kVertexShader = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aTexCoord0;
@@ -20,6 +20,10 @@ uniform vec3 uProjectionY;
 out vec4 vColor;
 out vec2 vTexCoord0;
 out vec2 vTexCoord1;
+#ifdef SLOTS
+// Plain drawing with several textures at once carries each vertex's texture slot here.
+flat out int vSlot;
+#endif
 void main()
 {
     vec3 p = vec3(aPosition, 1.0);
@@ -27,6 +31,9 @@ void main()
     vColor = aColor;
     vTexCoord0 = aTexCoord0;
     vTexCoord1 = aTexCoord1;
+#ifdef SLOTS
+    vSlot = int(aTexCoord1.x + 0.5);
+#endif
 }
 )";
 
@@ -38,9 +45,18 @@ uniform sampler2D uTexture0;
 uniform sampler2D uTexture1;
 uniform float uWeight;
 out vec4 oColor;
+#ifdef SLOTS
+flat in int vSlot;
+uniform sampler2D uSlots[SLOTS];
+vec4 SampleSlot();
+#endif
 void main()
 {
+#ifdef SLOTS
+    vec4 stage0 = SampleSlot() * vColor;
+#else
     vec4 stage0 = texture(uTexture0, vTexCoord0) * vColor;
+#endif
 #if MODE == 1
     oColor = mix(texture(uTexture1, vTexCoord1), stage0, uWeight);
 #elif MODE == 2
@@ -51,11 +67,11 @@ void main()
 }
 )";
 
-GLuint Compile(GLenum iType, const char* iHeader, const char* iSource)
+GLuint Compile(GLenum iType, const char* iHeader, const char* iSource, const char* iTail = "")
 {
     GLuint shader = glCreateShader(iType);
-    const char* parts[2] = {iHeader, iSource};
-    glShaderSource(shader, 2, parts, nullptr);
+    const char* parts[3] = {iHeader, iSource, iTail};
+    glShaderSource(shader, 3, parts, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -67,13 +83,27 @@ GLuint Compile(GLenum iType, const char* iHeader, const char* iSource)
     glDeleteShader(shader);
     return 0;
 }
+
+// The slot's texture: a chain of branches, since this shader language indexes sampler arrays with
+// constants only, and a branch lets a rasteriser sample only the slot a fragment uses.
+std::string SlotSampler()
+{
+    std::string sampler = "vec4 SampleSlot()\n{\n";
+    for (int slot = CDrawProgramGL::kSlots - 1; slot > 0; --slot)
+        sampler += "    if (vSlot == " + std::to_string(slot) + ")\n        return texture(uSlots[" +
+                   std::to_string(slot) + "], vTexCoord0);\n";
+    return sampler + "    return texture(uSlots[0], vTexCoord0);\n}\n";
+}
 } // namespace
 
-CDrawProgramGL::CDrawProgramGL(int iMode)
+CDrawProgramGL::CDrawProgramGL(int iMode, bool iSlotted)
 {
     std::string header = "#version 330 core\n#define MODE " + std::to_string(iMode) + "\n";
-    GLuint vertex = Compile(GL_VERTEX_SHADER, "", kVertexShader);
-    GLuint fragment = Compile(GL_FRAGMENT_SHADER, header.c_str(), kFragmentShader);
+    if (iSlotted)
+        header += "#define SLOTS " + std::to_string(kSlots) + "\n";
+    GLuint vertex = Compile(GL_VERTEX_SHADER, header.c_str(), kVertexShader);
+    std::string tail = iSlotted ? SlotSampler() : std::string();
+    GLuint fragment = Compile(GL_FRAGMENT_SHADER, header.c_str(), kFragmentShader, tail.c_str());
     if (!vertex || !fragment)
     {
         glDeleteShader(vertex);
@@ -104,6 +134,10 @@ CDrawProgramGL::CDrawProgramGL(int iMode)
     glUniform1i(glGetUniformLocation(program, "uTexture0"), 0);
     glUniform1i(glGetUniformLocation(program, "uTexture1"), 1);
     glUniform1f(mWeight, 1.0f);
+    if (iSlotted)
+        for (int slot = 0; slot < kSlots; ++slot)
+            glUniform1i(glGetUniformLocation(program, ("uSlots[" + std::to_string(slot) + "]").c_str()),
+                        slot == 0 ? 0 : GLint(kFirstSlotUnit) + slot - 1);
 }
 
 CDrawProgramGL::~CDrawProgramGL()

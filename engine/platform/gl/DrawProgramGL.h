@@ -1,7 +1,8 @@
 #pragma once
 // A shader program the OpenGL device draws with: texture stage 0 times vertex colour, in the mixing
 // modes also blended with a second texture (the cross-fade and the alpha transition). One program per
-// mode, so plain drawing samples one texture only.
+// mode, so plain drawing samples one texture only; plain drawing that collected quads of several
+// textures uses its slotted form, which picks each vertex's texture from a set bound at once.
 
 #include <cstdint>
 
@@ -20,6 +21,11 @@ public:
         ModeAlphaTransition = 2
     };
 
+    // How many textures the slotted form of plain drawing picks from: slot 0 on unit 0, the others on
+    // the units from kFirstSlotUnit on (unit 2 is the texture work unit).
+    static constexpr int kSlots = 8;
+    static constexpr uint32_t kFirstSlotUnit = 3;
+
     // Vertex attribute locations of the device vertex.
     static constexpr uint32_t kPosition = 0;
     static constexpr uint32_t kColor = 1;
@@ -28,7 +34,7 @@ public:
 
     // Compiles and links the program of a mode; IsValid tells whether that worked (the reason went to
     // the panic report).
-    explicit CDrawProgramGL(int iMode);
+    explicit CDrawProgramGL(int iMode, bool iSlotted = false);
     ~CDrawProgramGL();
     CDrawProgramGL(const CDrawProgramGL&) = delete;
     CDrawProgramGL& operator=(const CDrawProgramGL&) = delete;

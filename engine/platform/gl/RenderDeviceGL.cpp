@@ -137,6 +137,9 @@ bool CRenderDeviceGL::CreateObjects()
         if (!mPrograms[mode]->IsValid())
             return false;
     }
+    mSlottedProgram = std::make_unique<CDrawProgramGL>(CDrawProgramGL::ModeNormal, true);
+    if (!mSlottedProgram->IsValid())
+        return false;
 
     glGenVertexArrays(1, &mVertexArray);
     glBindVertexArray(mVertexArray);
@@ -281,11 +284,16 @@ void CRenderDeviceGL::ApplyViewport()
 
 void CRenderDeviceGL::ApplyProjection()
 {
+    ApplyProjection(*mPrograms[mMode]);
+}
+
+void CRenderDeviceGL::ApplyProjection(const CDrawProgramGL& iProgram)
+{
     float flip = mRenderTarget ? -1.0f : 1.0f;
     const auto& m = mProjection.m;
     const float x[3] = {m[0][0], m[1][0], m[2][0]};
     const float y[3] = {m[0][1] * flip, m[1][1] * flip, m[2][1] * flip};
-    mPrograms[mMode]->SetProjection(x, y);
+    iProgram.SetProjection(x, y);
 }
 
 void CRenderDeviceGL::ApplyBlend()
@@ -308,9 +316,15 @@ void CRenderDeviceGL::ApplyMode()
 
 void CRenderDeviceGL::BindStage(int iStage)
 {
-    CRenderTextureGL* texture = mTextures[iStage];
-    glActiveTexture(GL_TEXTURE0 + iStage);
-    glBindTexture(GL_TEXTURE_2D, texture && texture->GetName() ? texture->GetName() : mWhiteTexture);
+    BindUnit(uint32_t(iStage), mTextures[iStage]);
+    if (iStage == 0)
+        mSlots[0] = mTextures[0];
+}
+
+void CRenderDeviceGL::BindUnit(uint32_t iUnit, CRenderTextureGL* iTexture)
+{
+    glActiveTexture(GL_TEXTURE0 + iUnit);
+    glBindTexture(GL_TEXTURE_2D, iTexture && iTexture->GetName() ? iTexture->GetName() : mWhiteTexture);
 }
 
 void CRenderDeviceGL::RestoreFramebuffer()
@@ -395,11 +409,48 @@ void CRenderDeviceGL::SetTexture(int iStage, CRenderTexture* iTexture)
     auto* texture = static_cast<CRenderTextureGL*>(iTexture);
     if (texture == mTextures[iStage])
         return;
+    if (iStage == 0 && TakeIntoSlot(texture))
+        return;
     Flush();
     if (texture)
         texture->Define();
     mTextures[iStage] = texture;
     BindStage(iStage);
+}
+
+bool CRenderDeviceGL::TakeIntoSlot(CRenderTextureGL* iTexture)
+{
+    if (mMode != CDrawProgramGL::ModeNormal)
+        return false;
+    // Defining a texture's memory draws what was collected first.
+    if (iTexture)
+        iTexture->Define();
+    if (mIndices.empty())
+        return false;
+    for (int slot = 0; slot < mSlotCount; ++slot)
+        if (mSlots[slot] == iTexture)
+        {
+            mTextures[0] = iTexture;
+            mSlot = slot;
+            return true;
+        }
+    if (mSlotCount == CDrawProgramGL::kSlots)
+        return false;
+    mSlot = mSlotCount++;
+    mSlots[mSlot] = iTexture;
+    mTextures[0] = iTexture;
+    BindUnit(CDrawProgramGL::kFirstSlotUnit + uint32_t(mSlot) - 1, iTexture);
+    return true;
+}
+
+void CRenderDeviceGL::ResetSlots()
+{
+    // The current texture becomes slot 0 again, on unit 0.
+    if (mSlotCount > 1 && mSlot != 0)
+        BindStage(0);
+    mSlots[0] = mTextures[0];
+    mSlotCount = 1;
+    mSlot = 0;
 }
 
 void CRenderDeviceGL::SetTextureRepeatMode(int iStage, bool iRepeat)
@@ -546,6 +597,27 @@ void CRenderDeviceGL::Clear(uint32_t iFlags, const CRGBA& iColor, float iDepth, 
     glColorMask(mColorMask[0], mColorMask[1], mColorMask[2], mColorMask[3]);
 }
 
+bool CRenderDeviceGL::FillOpaque(const CRectF& iRect, const CRGBA& iColor)
+{
+    // A clear writes what a drawn fill would only where nothing masks or mixes the fill.
+    if (mMode != CDrawProgramGL::ModeNormal || mStencilEnabled ||
+        std::find(mColorMask.begin(), mColorMask.end(), false) != mColorMask.end())
+        return false;
+    CVector2 corners[4] = {
+        {iRect.x1, iRect.y1}, {iRect.x2, iRect.y1}, {iRect.x2, iRect.y2}, {iRect.x1, iRect.y2}};
+    for (CVector2& corner : corners)
+        corner = mProjection.Transform(mModelView.Transform(corner));
+    // Only an upright rectangle reaching past every edge of the viewport covers each pixel's centre.
+    bool upright = corners[0].y == corners[1].y && corners[1].x == corners[2].x &&
+                   corners[2].y == corners[3].y && corners[3].x == corners[0].x;
+    if (!upright || std::min(corners[0].x, corners[2].x) > -1.0f ||
+        std::max(corners[0].x, corners[2].x) < 1.0f || std::min(corners[0].y, corners[2].y) > -1.0f ||
+        std::max(corners[0].y, corners[2].y) < 1.0f)
+        return false;
+    Clear(ClearTarget, iColor, 1.0f, 0);
+    return true;
+}
+
 void CRenderDeviceGL::BeginScene() {}
 
 void CRenderDeviceGL::EndScene()
@@ -686,6 +758,10 @@ void CRenderDeviceGL::Append(const uint8_t* iVertices, uint32_t iVertexCount, in
         else
             target->u1 = target->v1 = 0.0f;
     }
+    // Plain drawing reads no second coordinates: they carry the texture slot instead.
+    if (mMode == CDrawProgramGL::ModeNormal)
+        for (CDeviceVertex* vertex = mVertices.data() + base; vertex != target; ++vertex)
+            vertex->u1 = float(mSlot);
 }
 
 void CRenderDeviceGL::Flush()
@@ -693,6 +769,7 @@ void CRenderDeviceGL::Flush()
     if (mIndices.empty())
     {
         mQuadsOnly = true;
+        ResetSlots();
         return;
     }
     glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
@@ -718,11 +795,19 @@ void CRenderDeviceGL::Flush()
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mIndices.size() * sizeof(uint32_t)), mIndices.data(),
                      GL_STREAM_DRAW);
     }
+    if (mSlotCount > 1)
+    {
+        mSlottedProgram->Use();
+        ApplyProjection(*mSlottedProgram);
+    }
     glDrawElements(mPrimitive, GLsizei(mIndices.size()), GL_UNSIGNED_INT, nullptr);
+    if (mSlotCount > 1)
+        mPrograms[mMode]->Use();
     ++mDrawCalls;
     mVertices.clear();
     mIndices.clear();
     mQuadsOnly = true;
+    ResetSlots();
 }
 
 void CRenderDeviceGL::Present()
@@ -891,6 +976,8 @@ void CRenderDeviceGL::DoReset()
 
 void CRenderDeviceGL::OnTextureDestroyed(CRenderTextureGL* iTexture)
 {
+    if (std::find(mSlots.begin(), mSlots.begin() + mSlotCount, iTexture) != mSlots.begin() + mSlotCount)
+        Flush();
     for (int stage = 0; stage < 2; ++stage)
         if (mTextures[stage] == iTexture)
         {

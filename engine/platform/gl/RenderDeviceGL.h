@@ -8,12 +8,12 @@
 #include <memory>
 #include <vector>
 
+#include "platform/gl/DrawProgramGL.h"
 #include "render/RenderDevice.h"
 
 namespace Engine
 {
 
-class CDrawProgramGL;
 class CRenderTargetGL;
 class CRenderTextureGL;
 class CWindowSDL;
@@ -53,6 +53,7 @@ public:
     void ColorMask(bool iRed, bool iGreen, bool iBlue, bool iAlpha) override;
     void SetAlphaBlendEnabled(bool iEnabled) override;
     void Clear(uint32_t iFlags, const CRGBA& iColor, float iDepth, uint32_t iStencil) override;
+    bool FillOpaque(const CRectF& iRect, const CRGBA& iColor) override;
     void BeginScene() override;
     void EndScene() override;
     void Render(CVertexBuffer* iVertexBuffer) override;
@@ -100,10 +101,17 @@ private:
     bool CreateObjects();
     void SetInitialSettings();
     void ApplyProjection();
+    void ApplyProjection(const CDrawProgramGL& iProgram);
     void ApplyViewport();
     void ApplyBlend();
     void ApplyMode();
     void BindStage(int iStage);
+    // Binds a texture (or white for none) to a texture unit.
+    void BindUnit(uint32_t iUnit, CRenderTextureGL* iTexture);
+    // Plain drawing takes a stage-0 texture into the collection's slots when there is room: quads of
+    // several textures then still become one draw.
+    bool TakeIntoSlot(CRenderTextureGL* iTexture);
+    void ResetSlots();
     int32_t FramebufferHeight() const;
     void Append(const uint8_t* iVertices, uint32_t iVertexCount, int iKind, const uint8_t* iIndices,
                 uint32_t iIndexCount, int iIndexElementType, bool iIndexed, int iOperationType);
@@ -115,6 +123,8 @@ private:
     bool mLost = true;
     // One program per drawing mode.
     std::array<std::unique_ptr<CDrawProgramGL>, 3> mPrograms;
+    // Plain drawing of a collection that uses more than one texture slot.
+    std::unique_ptr<CDrawProgramGL> mSlottedProgram;
     uint32_t mVertexArray = 0;
     uint32_t mVertexBuffer = 0;
     uint32_t mIndexBuffer = 0;
@@ -157,6 +167,11 @@ private:
     std::vector<CDeviceVertex> mVertices;
     std::vector<uint32_t> mIndices;
     uint32_t mPrimitive = 0;
+    // The stage-0 textures the collection samples, by slot (slot 0 is what unit 0 holds), and the slot
+    // of the current one, which collected vertices carry.
+    std::array<CRenderTextureGL*, CDrawProgramGL::kSlots> mSlots{};
+    int mSlotCount = 1;
+    int mSlot = 0;
     // While everything collected is quads in the builders' index pattern (what sprites and text draw),
     // the draw uses a buffer of that pattern made once instead of sending the indices every time.
     bool mQuadsOnly = true;
