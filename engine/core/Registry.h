@@ -2,6 +2,7 @@
 // Objects by ID, by pointer and by the CRC-32 of their names, each found in constant time (scripts look
 // objects up by ID for every call). It does not own them.
 
+#include <concepts>
 #include <list>
 #include <string>
 #include <unordered_map>
@@ -40,7 +41,20 @@ public:
     CRegistryObject* FindByName(const std::string& iName) const;
     CRegistryObject* FindByObject(const CRegistryObject* iObject) const;
 
-    template <class T> T* FindById(int32_t iId) const { return dynamic_cast<T*>(FindById(iId)); }
+    template <class T> T* FindById(int32_t iId) const { return CastTo<T>(FindById(iId)); }
+    // A class that recognises its own members (by a FromRegistryObject of its own, not one it inherits)
+    // is cast without run-time type information; any other through it.
+    template <class T> static T* CastTo(CRegistryObject* iObject)
+    {
+        if constexpr (requires {
+                          {
+                              T::FromRegistryObject(iObject)
+                              } -> std::same_as<T*>;
+                      })
+            return T::FromRegistryObject(iObject);
+        else
+            return dynamic_cast<T*>(iObject);
+    }
     template <class T> T* FindByName(const std::string& iName) const
     {
         return dynamic_cast<T*>(FindByName(iName));

@@ -23,9 +23,16 @@ public:
     // The ID alone, so a saved object keeps its handle.
     bool Serialize(CStream& iStream) override { return iStream.WriteValue(mId); }
     bool Deserialize(CStream& iStream) override { return iStream.ReadValue(mId); }
+    // What the object is, for a class that tells its own members apart without asking the run-time
+    // type information (which every script call's lookup would otherwise do).
+    uint8_t GetRegistryKind() const { return mRegistryKind; }
+
+protected:
+    void SetRegistryKind(uint8_t iKind) { mRegistryKind = iKind; }
 
 private:
     int32_t mId = kNoId;
+    uint8_t mRegistryKind = 0;
 };
 
 } // namespace Engine

@@ -45,6 +45,7 @@ CGameObject::CGameObject(const std::string& iName)
       mHintTextProperty("hint_text", u"", u""), mHintTextId("hint_text_id", "", ""), mChildren(this),
       mAttachedAnimations(this), mAnimations(this)
 {
+    SetRegistryKind(kRegistryKind);
     mPosition.SetOnChanged(this, &CGameObject::OnTransformChanged);
     mAngle.SetOnChanged(this, &CGameObject::OnTransformChanged);
     mScale.SetOnChanged(this, &CGameObject::OnTransformChanged);

@@ -39,6 +39,14 @@ class CGameObject : public IPropertyEventHandler,
 public:
     static constexpr int32_t kKind = 0;
     static constexpr uint32_t kClassBit = 0x1;
+    // The registry kind every game object carries.
+    static constexpr uint8_t kRegistryKind = 1;
+    // The registered object as a game object, or null when it is none.
+    static CGameObject* FromRegistryObject(CRegistryObject* iObject)
+    {
+        return iObject && iObject->GetRegistryKind() == kRegistryKind ? static_cast<CGameObject*>(iObject)
+                                                                      : nullptr;
+    }
 
     explicit CGameObject(const std::string& iName = std::string());
     CGameObject(const CGameObject&) = delete;

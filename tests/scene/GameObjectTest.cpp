@@ -3,11 +3,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/Registry.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectCollectVisitor.h"
 #include "scene/GameObjectFactory.h"
 #include "scene/GameObjectListener.h"
 #include "scene/SceneTestKit.h"
+#include "scene/Sprite.h"
 #include "support/PanicCapture.h"
 
 namespace Engine::Test
@@ -265,6 +267,39 @@ TEST_F(GameObjectOrder, VisitorsWalkInPreOrderAndMovesChangeTheOrder)
     EXPECT_EQ(root->HitTest({55, 0}), back) << "the later of two back children is in front";
     back->SendToBack();
     EXPECT_EQ(root->HitTest({55, 0}), inner);
+}
+
+TEST_F(GameObjectOrder, DrawingAndHitsFollowEveryChangeAfterAnEarlierWalk)
+{
+    root->Render();
+    ASSERT_EQ(Hits({-40, 0}), (std::vector<CGameObject*>{root.get(), front, inner}));
+    log.clear();
+    // Added, reordered and removed after the members were walked once.
+    CGameObject* late = Add(*root, "late", {-40, 0});
+    late->SendToBack();
+    delete inner; // leaves its parent's members
+    root->Render();
+    EXPECT_EQ(log, (std::vector<std::string>{"back", "root", "late", "front"}));
+    EXPECT_EQ(Hits({-40, 0}), (std::vector<CGameObject*>{root.get(), late, front}));
+}
+
+TEST(GameObjectRegistry, LookupsAsGameObjectsFindGameObjectsOnly)
+{
+    struct COther : CRegistryObject
+    {
+        std::string GetRegistryName() const override { return "other"; }
+    };
+    CRegistry registry;
+    CSprite sprite("sprite");
+    COther other;
+    ASSERT_GE(registry.Add(&sprite), 0);
+    ASSERT_GE(registry.Add(&other), 0);
+    EXPECT_EQ(registry.FindById<CGameObject>(sprite.GetId()), &sprite);
+    EXPECT_EQ(registry.FindById<CSprite>(sprite.GetId()), &sprite);
+    EXPECT_EQ(registry.FindById<CGameObject>(other.GetId()), nullptr);
+    EXPECT_EQ(registry.FindById<CGameObject>(other.GetId() + 100), nullptr);
+    EXPECT_EQ(registry.FindById<COther>(other.GetId()), &other);
+    registry.Clear();
 }
 
 TEST_F(GameObjectOrder, AReparentThatCannotCompleteLeavesTheObjectWhereItWas)
