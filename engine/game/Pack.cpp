@@ -123,6 +123,7 @@ bool CPack::ReadRootElement(CGameObject& iRoot, const pugi::xml_node& iElement, 
     {
         resources->PushLoadOnRequest(iLoadResources);
         resources->PushDeferredLoading(iDeferred);
+        resources->PrefetchTextures(iElement);
     }
     bool read = iRoot.ReadXml(iElement);
     if (read)

@@ -127,6 +127,17 @@ bool CResource::Load(bool iDeferred)
     return true;
 }
 
+bool CResource::LoadFromTask(CBackgroundTask& iTask)
+{
+    TouchLastUsedFrame();
+    if (mState != StateUnloaded)
+        return mState == StateLoaded;
+    Notify([this](IResourceListener* iListener) { iListener->OnResourceRequest(this); });
+    if (ApplyLoadTask(iTask))
+        SetState(StateLoaded);
+    return mState == StateLoaded;
+}
+
 void CResource::Unload()
 {
     if (mState == StateLoaded)

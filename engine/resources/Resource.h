@@ -77,6 +77,9 @@ public:
     virtual std::unique_ptr<CBackgroundTask> CreateLoadTask() = 0;
     // Main thread: takes over what the finished task produced (device objects are made here).
     virtual bool ApplyLoadTask(CBackgroundTask& iTask) = 0;
+    // Main thread: loads an unloaded resource from a task of its CreateLoadTask that someone else ran
+    // (a prefetch), as a load would: requested, then loaded when the result applies.
+    bool LoadFromTask(CBackgroundTask& iTask);
     // The resource whose data this one shares (an atlas texture's atlas). The budget check spares it
     // while this one is being loaded.
     virtual CResource* GetBackingResource() const { return nullptr; }

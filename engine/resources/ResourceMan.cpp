@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 #include "app/ConfigMan.h"
 #include "app/TimeMan.h"
@@ -9,6 +10,7 @@
 #include "core/XmlAttribute.h"
 #include "particles/ParticleSystemRegistry.h"
 #include "resources/AtlasRegistry.h"
+#include "resources/TexturePrefetch.h"
 #include "resources/TextureRegistry.h"
 #include "sound/SoundDataRegistry.h"
 #include "storage/Source.h"
@@ -124,6 +126,14 @@ bool CResourceMan::Init()
 
 CSharedPtr<CResource> CResourceMan::GetResource(RegistryIndex iRegistry, const std::string& iId)
 {
+    CSharedPtr<CResource> found = FindResource(iRegistry, iId);
+    if (found && mLoadOnRequest)
+        found->Load(mDeferredLoading);
+    return found;
+}
+
+CSharedPtr<CResource> CResourceMan::FindResource(RegistryIndex iRegistry, const std::string& iId) const
+{
     if (iRegistry < 0 || iRegistry >= RegistryCount)
         return CSharedPtr<CResource>();
     CResourceRegistry* registry = mRegistries[iRegistry];
@@ -133,9 +143,33 @@ CSharedPtr<CResource> CResourceMan::GetResource(RegistryIndex iRegistry, const s
             found = registry->Find(locales->GetLocalePrefix() + iId);
     if (!found)
         found = registry->Find(iId);
-    if (found && mLoadOnRequest)
-        found->Load(mDeferredLoading);
     return found;
+}
+
+void CResourceMan::PrefetchTextures(const pugi::xml_node& iElement)
+{
+    if (!mLoadOnRequest || mDeferredLoading)
+        return;
+    static constexpr std::string_view kSuffix = "texture";
+    std::vector<CSharedPtr<CResource>> textures;
+    std::vector<pugi::xml_node> open{iElement};
+    while (!open.empty())
+    {
+        pugi::xml_node element = open.back();
+        open.pop_back();
+        for (pugi::xml_attribute attribute : element.attributes())
+        {
+            std::string_view name = attribute.name();
+            if (name.size() >= kSuffix.size() && name.substr(name.size() - kSuffix.size()) == kSuffix &&
+                *attribute.value())
+                if (CSharedPtr<CResource> texture = FindResource(TextureRegistry, attribute.value()))
+                    textures.push_back(texture);
+        }
+        for (pugi::xml_node child = element.last_child(); child; child = child.previous_sibling())
+            if (child.type() == pugi::node_element)
+                open.push_back(child);
+    }
+    CTexturePrefetch::Load(textures);
 }
 
 CSharedPtr<CResource> CResourceMan::FindAtlas(const std::string& iId) const

@@ -66,6 +66,12 @@ public:
     // The locale's variant first, then the plain ID; loaded (deferred when that is set) if loading on
     // request is on. Empty when unknown.
     CSharedPtr<CResource> GetResource(RegistryIndex iRegistry, const std::string& iId);
+    // What GetResource finds, without loading it.
+    CSharedPtr<CResource> FindResource(RegistryIndex iRegistry, const std::string& iId) const;
+    // When loading on request is on and not deferred: loads together the textures that a description
+    // names (in any attribute whose name ends in "texture"), so that the objects read from it find them
+    // loaded instead of decoding them one after another.
+    void PrefetchTextures(const pugi::xml_node& iElement);
     CSharedPtr<CResource> GetTexture(const std::string& iId) { return GetResource(TextureRegistry, iId); }
     CSharedPtr<CResource> GetFont(const std::string& iId) { return GetResource(FontRegistry, iId); }
     CSharedPtr<CResource> GetParticleSystem(const std::string& iId)

@@ -1,6 +1,8 @@
 // Simple textures: a PNG file becomes a device texture holding the picture byte for byte, with a hit
 // mask unless "has_alpha" is 0, at once or through the loading thread; unloading frees both and a later
 // use loads again; files that are missing, do not decode or claim more than a texture can hold fail.
+#include <pugixml.hpp>
+
 #include "TextureTestKit.h"
 #include "render/RenderTexture.h"
 #include "resources/SimpleTexture.h"
@@ -168,6 +170,44 @@ TEST_F(TextureTest, FilesThatCannotBecomeTexturesLeaveItUnloaded)
                            std::to_string(Renderer().GetMaxTextureSize());
     EXPECT_EQ(panics.Messages(), (std::vector<std::string>{expected, expected}));
     EXPECT_GT(Renderer().GetMaxTextureSize(), 0);
+}
+
+TEST_F(TextureTest, APrefetchLoadsWhatADescriptionNamesAndLeavesFailuresToTheirOwnLoad)
+{
+    pugi::xml_document description;
+    ASSERT_TRUE(description.load_string("<PACK><LAYER>"
+                                        "<SPRITE name='a' default_texture='pattern'/>"
+                                        "<BUTTON name='b' over_texture='solid' caption='other'>"
+                                        "<FRAME texture='broken'/><FRAME texture='huge'/></BUTTON>"
+                                        "<SPRITE name='c' default_texture='missing'/>"
+                                        "<SPRITE name='d' default_texture='unknown'/>"
+                                        "</LAYER></PACK>"));
+    CPanicCapture panics;
+    // Deferred loading has its own way through the loading thread: nothing is prefetched then.
+    mResources->PushDeferredLoading(true);
+    mResources->PrefetchTextures(description.document_element());
+    mResources->PopDeferredLoading();
+    EXPECT_FALSE(Find("pattern")->IsLoaded() || Find("pattern")->IsLoading());
+
+    mResources->PrefetchTextures(description.document_element());
+    ExpectHolds(*Find("pattern"), true);
+    ExpectHolds(*Find("solid"), false);
+    // Named in an attribute that is no texture's.
+    EXPECT_FALSE(Find("other")->IsLoaded());
+    for (const char* id : {"broken", "huge", "missing"})
+    {
+        EXPECT_FALSE(Find(id)->IsLoaded() || Find(id)->IsLoading()) << id;
+        EXPECT_FALSE(Find(id)->GetTask()) << id;
+    }
+    EXPECT_TRUE(panics.Messages().empty());
+    // The texture's own load reports the refusal, once, as without the prefetch.
+    mResources->GetTexture("huge");
+    EXPECT_EQ(panics.Messages(),
+              (std::vector<std::string>{"Picture huge.png is 100000 x 100000, larger than the largest "
+                                        "texture side " +
+                                        std::to_string(Renderer().GetMaxTextureSize())}));
+    EXPECT_EQ(mTasks->GetQueuedCount(), 0u);
+    EXPECT_EQ(mTasks->GetFinishedCount(), 0u);
 }
 
 } // namespace
