@@ -31,8 +31,9 @@ CRenderOperation::CRenderOperation() = default;
 
 void CRenderOperation::Clear()
 {
-    mVertices.Assign(nullptr, 0);
-    mIndices.Assign(nullptr, 0);
+    // Geometry made again every frame reuses its memory.
+    mVertices.Empty();
+    mIndices.Empty();
 }
 
 void CRenderOperation::SetOperationType(int iType)

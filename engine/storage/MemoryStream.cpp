@@ -91,6 +91,17 @@ bool CMemoryStream::Write(const void* iSource, uint32_t iCount)
     return true;
 }
 
+void CMemoryStream::Empty()
+{
+    if (!mOwnsData)
+    {
+        Assign(nullptr, 0);
+        return;
+    }
+    mSize = mPosition = 0;
+    mOk = true;
+}
+
 bool CMemoryStream::Assign(const void* iSource, uint32_t iCount)
 {
     FreeData();

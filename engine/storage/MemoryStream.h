@@ -1,5 +1,6 @@
 #pragma once
-// A growable stream in memory: every file the engine opens arrives as one, every state it saves is built in one.
+// A growable stream in memory: every file the engine opens arrives as one, every state it saves is built in
+// one.
 
 #include <memory>
 
@@ -26,6 +27,9 @@ public:
     bool Read(void* oDestination, uint32_t iCount) override;
     bool Write(const void* iSource, uint32_t iCount) override;
     virtual bool Assign(const void* iSource, uint32_t iCount);
+    // No bytes left, ready to be written again: a buffer of its own is kept for that, one it was
+    // given is let go as Assign would.
+    void Empty();
 
     bool SetCapacity(uint32_t iCapacity);
 

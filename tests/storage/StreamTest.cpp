@@ -18,8 +18,8 @@ TEST(MemoryStream, SeekTable)
         uint32_t from;
         uint32_t expected;
     } cases[] = {
-        {5, 0, 0, 5},    {25, 0, 0, 20},  {-1, 0, 0, 20}, {3, 1, 10, 13},
-        {-4, 1, 10, 6},  {-11, 1, 10, 20}, {0, 2, 0, 20}, {-5, 2, 0, 15}, {1, 2, 0, 20},
+        {5, 0, 0, 5},     {25, 0, 0, 20}, {-1, 0, 0, 20}, {3, 1, 10, 13}, {-4, 1, 10, 6},
+        {-11, 1, 10, 20}, {0, 2, 0, 20},  {-5, 2, 0, 15}, {1, 2, 0, 20},
     };
     for (const Case& c : cases)
     {
@@ -75,6 +75,30 @@ TEST(MemoryStream, FromAnotherStream)
     CFileStream closed(nullptr);
     CMemoryStream fromClosed(closed);
     EXPECT_FALSE(fromClosed.IsOk());
+}
+
+TEST(MemoryStream, EmptyingKeepsItsOwnBufferAndLetsAGivenOneGo)
+{
+    CMemoryStream stream(16);
+    ASSERT_TRUE(stream.Write("abcdefgh", 8));
+    const uint8_t* buffer = stream.GetData();
+    stream.Empty();
+    EXPECT_EQ(stream.GetSize(), 0u);
+    EXPECT_EQ(stream.GetPosition(), 0u);
+    EXPECT_EQ(stream.GetData(), buffer);
+    EXPECT_TRUE(stream.IsOk());
+    ASSERT_TRUE(stream.Write("xy", 2));
+    EXPECT_EQ(stream.GetSize(), 2u);
+    EXPECT_EQ(std::memcmp(stream.GetData(), "xy", 2), 0);
+
+    // A stream over a caller's buffer writes nothing into it after emptying.
+    char outside[4] = {'a', 'b', 'c', 'd'};
+    CBindableMemoryStream bound;
+    ASSERT_TRUE(bound.Bind(outside, sizeof(outside)));
+    bound.Empty();
+    EXPECT_EQ(bound.GetSize(), 0u);
+    EXPECT_FALSE(bound.Write("z", 1));
+    EXPECT_EQ(outside[0], 'a');
 }
 
 TEST(BindableMemoryStream, WorksInPlaceWithoutGrowing)
