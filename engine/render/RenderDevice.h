@@ -66,7 +66,7 @@ public:
     // Fills a rectangle of model-view space with an opaque colour, untextured and unblended, by other
     // means than drawing it: a device may clear its viewport to the colour when the rectangle covers
     // all of it. Answers false when it did nothing, and the caller draws the rectangle.
-    virtual bool FillOpaque(const CRectF& iRect, const CRGBA& iColor) { return false; }
+    virtual bool FillOpaque(const CRectF&, const CRGBA&) { return false; }
     virtual void BeginScene() = 0;
     virtual void EndScene() = 0;
     virtual void Render(CVertexBuffer* iVertexBuffer) = 0;
