@@ -2,8 +2,10 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "GameKit.h"
+#include "game/ProfileValues.h"
 
 using Engine::Test::CProcessResult;
 using Engine::Test::CTempDir;
@@ -14,12 +16,13 @@ namespace
 struct CDemo
 {
     CTempDir dir;
-    CDemo()
+    // A copy without the logos unless asked for, so the game is on screen from the first frames.
+    explicit CDemo(bool iLogos = false)
     {
-        // A copy without the logos, so the game is on screen from the first frames.
         std::filesystem::copy(std::string(QM_SOURCE_DIR) + "/games/quillmere", dir / "game",
                               std::filesystem::copy_options::recursive);
-        std::filesystem::remove_all(dir / "game/Logos");
+        if (!iLogos)
+            std::filesystem::remove_all(dir / "game/Logos");
     }
 
     // Plays iFrames frames of 50 ms each with the recorded input (none when empty), keeping the last
@@ -616,4 +619,166 @@ TEST(DemoGame, TheKeyGoesIntoTheBagAndTheSettingsChangeTheVolumeAndThePace)
     EXPECT_TRUE(Near(At(*picture, 960, 266), 60, 120, 160));
     const CColor walk = At(*picture, 960, 238);
     EXPECT_TRUE(walk.r > 200 && walk.g > 200 && walk.b > 200) << walk.r << "," << walk.g << "," << walk.b;
+}
+
+namespace
+{
+
+// The recorded play-through of the whole game, from the logo to the ending, that the README shows.
+std::string PlayThrough()
+{
+    std::ifstream file(std::string(QM_SOURCE_DIR) + "/games/quillmere/playthrough.input");
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// What the traveller's profile keeps under the key, read from its data file; none when it is not kept.
+std::optional<std::string> ProfileValue(const CTempDir& iDir, const std::string& iKey)
+{
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(iDir / "data"))
+        if (entry.path().filename() == "data.bin")
+        {
+            std::ifstream file(entry.path(), std::ios::binary);
+            std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            Engine::CMemoryStream stream(0, bytes.data(), static_cast<uint32_t>(bytes.size()));
+            Engine::CProfileValues values;
+            const std::string* value = values.Read(stream) ? values.Find(iKey) : nullptr;
+            return value ? std::optional<std::string>(*value) : std::nullopt;
+        }
+    return std::nullopt;
+}
+
+// The bag at the left of the screen.
+int InTheBag(const Engine::CBitmap& iPicture, bool (*iTest)(const CColor&))
+{
+    return Count(iPicture, 12, 200, 92, 470, iTest);
+}
+
+bool Gold(const CColor& iColor)
+{
+    return iColor.r > 200 && iColor.g > 150 && iColor.b < 100;
+}
+
+bool Feather(const CColor& iColor)
+{
+    return Near(iColor, 250, 246, 230, 20);
+}
+
+} // namespace
+
+// The whole story from the first frame, logo included: the scribe asks for her quill, the key from the
+// grass opens the chest in the dark cellar, the quill goes into the bag and back to her, and the ending
+// fades in, is kept in the profile and leaves on a click.
+TEST(DemoGame, ThePlayThroughBringsTheQuillHomeAndEndsTheGame)
+{
+    CDemo demo(true);
+    const std::string input = PlayThrough();
+    ASSERT_NE(input.find("click"), std::string::npos) << "the recorded play-through is there";
+
+    // Back in the meadow before the scribe is spoken to again: the quill is in the bag, the key is not.
+    CProcessResult before = demo.Play(211, input, "returned.png");
+    ASSERT_EQ(before.status, 0) << before.err;
+    EXPECT_EQ(before.err.find("Panic"), std::string::npos) << before.err;
+    EXPECT_TRUE(
+        InOrder(before.out, {"journal: the quill goes into your bag", "journal: you stand in the meadow"}));
+    EXPECT_EQ(before.out.find("Quillmere: the end"), std::string::npos) << before.out;
+    auto returned = demo.Screenshot("returned.png");
+    ASSERT_TRUE(returned);
+    EXPECT_GT(InTheBag(*returned, Feather), 40) << "the quill in the bag";
+    EXPECT_EQ(InTheBag(*returned, Gold), 0) << "the key stayed in the chest's lock";
+    EXPECT_FALSE(ProfileValue(demo.dir, "finished")) << "not finished yet";
+
+    // To the end. The last click leaves the game long before the frames run out.
+    CProcessResult result = demo.Play(2000, input, "ending.png");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err.find("Panic"), std::string::npos) << result.err;
+    EXPECT_TRUE(
+        InOrder(result.out, {"journal: Wenna: Oh, a traveller! Forgive me, I am all in a flutter.",
+                             "journal: Wenna: My quill is lost, the one I write the village's tales with.",
+                             "journal: Wenna: I locked it in the old chest in your cellar",
+                             "journal: the scribe asks you to find her quill",
+                             "journal: the key goes into your bag",
+                             "journal: you pick up the key",
+                             "journal: you enter the hall",
+                             "journal: you climb down into the dark cellar",
+                             "journal: the lamp shows an old chest",
+                             "journal: the key turns and the chest opens",
+                             "journal: you find the lost quill",
+                             "journal: the quill goes into your bag",
+                             "journal: the village is ready",
+                             "journal: you enter the hall",
+                             "journal: you stand in the meadow",
+                             "journal: Wenna: My quill! You found it!",
+                             "journal: Wenna: Now the tales of Quillmere can be written again",
+                             "journal: you give the quill back to the scribe",
+                             "journal: the quill is home",
+                             "Quillmere: the end",
+                             "journal: farewell"}));
+    EXPECT_EQ(result.out.find("journal: the chest is locked"), std::string::npos) << result.out;
+
+    // The ending, faded in from black: the night, the quill in the middle, the title and the last words.
+    auto ending = demo.Screenshot("ending.png");
+    ASSERT_TRUE(ending);
+    for (auto [x, y] : {std::pair{20, 20}, {1000, 20}, {20, 740}, {1000, 740}})
+    {
+        CColor night = At(*ending, x, y);
+        EXPECT_TRUE(Near(night, 24, 28, 56, 12))
+            << x << "," << y << ": " << night.r << "," << night.g << "," << night.b;
+    }
+    EXPECT_GT(Count(*ending, 392, 248, 632, 488, Feather), 800) << "the quill";
+    EXPECT_GT(Count(*ending, 212, 78, 812, 138, [](const CColor& c) { return Near(c, 250, 240, 200, 30); }),
+              60)
+        << "the title";
+    EXPECT_GT(Count(*ending, 162, 550, 862, 586,
+                    [](const CColor& c) { return c.r > 200 && c.g > 200 && c.b > 200; }),
+              60)
+        << "the last words";
+    EXPECT_EQ(ProfileValue(demo.dir, "finished"), "yes");
+
+    // The next start knows, once the logo has shown.
+    CProcessResult again = demo.Play(40);
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_TRUE(InOrder(
+        again.out, {"Quillmere: the quill was brought home before", "Quillmere: the application is loaded"}));
+}
+
+// Before the key is found the scribe only reminds the traveller, in the dialogue box, and the chest stays
+// shut.
+TEST(DemoGame, TheScribeWaitsAndTheChestStaysShutWithoutTheKey)
+{
+    CDemo demo;
+    // The scribe around (900, 536), her dialogue box around (480, 148).
+    const std::string talk =
+        "3 move 900 536\n4 click left 900 536\n"
+        "6 move 480 148\n7 click left 480 148\n9 click left 480 148\n11 click left 480 148\n"
+        "13 move 900 536\n14 click left 900 536\n16 move 1000 740\n";
+    CProcessResult asked = demo.Play(20, talk, "wait.png");
+    ASSERT_EQ(asked.status, 0) << asked.err;
+    EXPECT_EQ(asked.err.find("Panic"), std::string::npos) << asked.err;
+    EXPECT_TRUE(InOrder(asked.out, {"journal: the scribe asks you to find her quill",
+                                    "journal: Wenna: The key lies in the grass, and the chest stands in your "
+                                    "cellar. Mind the dark down there!"}));
+    auto picture = demo.Screenshot("wait.png");
+    ASSERT_TRUE(picture);
+    // The box over the sky with the speaker's name in yellow and her words in white.
+    auto dark = [](const CColor& c) { return c.r < 60 && c.g < 60 && c.b < 80; };
+    EXPECT_GT(Count(*picture, 210, 100, 750, 200, dark), 20000);
+    EXPECT_GT(Count(*picture, 210, 100, 500, 128, [](const CColor& c) { return Near(c, 255, 230, 120, 40); }),
+              20)
+        << "the speaker";
+    EXPECT_GT(Count(*picture, 210, 135, 750, 200,
+                    [](const CColor& c) { return c.r > 220 && c.g > 220 && c.b > 220; }),
+              100)
+        << "her words";
+
+    // Down in the cellar the chest is found, but it does not open, and the dialogue box is not there.
+    const std::string cellar = talk + "20 move 360 580\n21 click left 360 580\n"
+                                      "36 move 420 698\n37 click left 420 698\n"
+                                      "70 move 480 618\n71 click left 480 618\n";
+    CProcessResult shut = demo.Play(110, cellar);
+    ASSERT_EQ(shut.status, 0) << shut.err;
+    EXPECT_EQ(shut.err.find("Panic"), std::string::npos) << shut.err;
+    EXPECT_TRUE(InOrder(shut.out, {"journal: you climb down into the dark cellar",
+                                   "journal: the lamp shows an old chest", "journal: the chest is locked"}));
+    EXPECT_EQ(shut.out.find("the chest opens"), std::string::npos) << shut.out;
+    EXPECT_EQ(shut.out.find("you find the lost quill"), std::string::npos) << shut.out;
 }

@@ -11,6 +11,7 @@ function menu.init()
     checkBox.setChecked(control('pointer'), cursor.isUseSystemCursor())
     settings.init()
     bag.init()
+    dialogue.init()
     note('the menu is ready')
 end
 

@@ -13,6 +13,10 @@ function cellar.arrive()
     lightMask.setObjectLocation(object.getIDByPath('cellar/room/lantern'))
     cellar.followMouse()
     lightMask.setEnabled(true)
+    -- Coming down again: the chest stays as it was left.
+    if story.found then
+        sprite.setTexture(object.getIDByPath('cellar/room/chest'), 'chest_open')
+    end
     level.fadeOut(cellar.fadeTime)
     note('you climb down into the dark cellar')
 end
@@ -22,12 +26,37 @@ function cellar.followMouse()
     lightMask.setMaskPosition(camera.screenToWorld(cursor.getPosition()))
 end
 
+-- The chest holds the scribe's quill: the key from the meadow opens it (and stays in its lock).
 function cellar.findChest()
-    if cellar.chestSeen then
+    if not cellar.chestSeen then
+        cellar.chestSeen = true
+        note('the lamp shows an old chest')
+    end
+    if story.found or cellar.opening then
         return
     end
-    cellar.chestSeen = true
-    note('the lamp shows an old chest')
+    if not bag.holds('key') then
+        note('the chest is locked')
+        return
+    end
+    cellar.opening = true
+    bag.drop('key')
+    local chest = object.getIDByPath('cellar/room/chest')
+    local quill = object.getIDByPath('cellar/room/quill')
+    sound.playSound('chime')
+    animation.play(object.getAnimationByName(chest, 'open'))
+    object.setVisible(quill, true)
+    animation.play(object.getAnimationByName(quill, 'rise'))
+    particleSystem.start(object.getIDByPath('cellar/room/sparkles'))
+    note('the key turns and the chest opens')
+end
+
+-- Risen out of the chest: the quill is taken along.
+function cellar.takeQuill()
+    local quill = object.getIDByPath('cellar/room/quill')
+    object.setVisible(quill, false)
+    note('you find the lost quill')
+    story.quillFound(quill)
 end
 
 -- Up the ladder: the screen goes black, then the hall comes back and the darkness is lifted.

@@ -6,6 +6,14 @@ meadow = {
     sun = object.getIDByPath('meadow/back/sun'),
 }
 
+-- Laid out again when the village is loaded again: what was taken from it is not there any more.
+if keyTaken then
+    object.setVisible(object.getIDByPath('meadow/ground/key'), false)
+end
+if story.done then
+    object.setVisible(object.getIDByPath('meadow/ground/quill'), true)
+end
+
 -- Walking: the traveller goes where the path was clicked, along the way (a curve that bows towards the
 -- viewer), at the pace chosen in the settings, facing the way he goes.
 local function pace()
