@@ -439,6 +439,8 @@ TEST(DemoGame, ThePointerIsDrawnAndTurnsIntoTheHandOverWhatCanBeClicked)
         {"on the menu's Start", "3 move 737 723\n", 737, 723, true},
         {"in the name input, which is no button", "3 move 700 663\n", 700, 663, false},
         {"back in the sky from the door", "3 move 360 570\n6 move 200 300\n", 200, 300, false},
+        {"on the scribe", "3 move 900 536\n", 900, 536, true},
+        {"on her dialogue box", "3 move 900 536\n4 click left 900 536\n6 move 480 148\n", 480, 148, true},
     };
     CDemo demo;
     for (const CCase& c : cases)
