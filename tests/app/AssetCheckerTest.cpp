@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -268,6 +269,27 @@ TEST(AssetChecker, CleanGameGivesNothing)
     CTempDir dir;
     WriteCleanGame(dir);
     EXPECT_EQ(CheckLines(dir / "game"), std::vector<std::string>());
+}
+
+TEST(AssetChecker, AtlasEntryBeyondTheAtlas)
+{
+    CTempDir dir;
+    WriteCleanGame(dir);
+    // The demo's atlas holds six pictures.
+    std::ifstream atlas(std::string(QM_SOURCE_DIR) + "/games/quillmere/Assets/Atlases/items.atlas",
+                        std::ios::binary);
+    dir.Write("game/Assets/Atlases/items.atlas",
+              std::string(std::istreambuf_iterator<char>(atlas), std::istreambuf_iterator<char>()));
+    dir.Write("game/Assets/atlases.xml",
+              "<ATLASES>\n  <ATLAS ID=\"items\" path=\"Atlases/items.atlas\"/>\n</ATLASES>\n");
+    dir.Write("game/Assets/textures.xml",
+              "<TEXTURES>\n"
+              "  <TEXTURE ID=\"sky\" path=\"Textures/sky.png\"/>\n"
+              "  <ATLAS_TEXTURE ID=\"key\" atlas_id=\"items\" entry_index=\"5\"/>\n"
+              "  <ATLAS_TEXTURE ID=\"lamp\" atlas_id=\"items\" entry_index=\"6\"/>\n"
+              "</TEXTURES>\n");
+    EXPECT_EQ(CheckLines(dir / "game"),
+              std::vector<std::string>{"Assets/textures.xml:4: atlas \"items\" has no entry 6 (it has 6)"});
 }
 
 TEST(AssetChecker, ReadsAnArchiveAsTheEngineDoes)
