@@ -38,7 +38,8 @@ public:
     CAssetChecker(const CAssetChecker&) = delete;
     CAssetChecker& operator=(const CAssetChecker&) = delete;
 
-    // Everything found, by file and then line.
+    // Everything found, by file and then line. The readers' own panics are kept quiet meanwhile: the
+    // panic capture is taken for the check and cleared afterwards.
     std::vector<CAssetProblem> Check();
 
     // One problem a line.

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <fcntl.h>
 #include <string>
+#include <sys/file.h>
+#include <unistd.h>
 #include <vector>
 
 #include "support/Process.h"
@@ -197,4 +200,18 @@ TEST(CheckGame, JsonWithoutCheckIsBadUsage)
     CProcessResult result = CProcess::Run({"--json", "--root", game.dir / "game"}, game.environment);
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.err.find("--json goes with --check"), std::string::npos) << result.err;
+}
+
+TEST(CheckGame, RunsBesideARunningCopy)
+{
+    CCheckGame game;
+    // The lock a running copy holds.
+    int fd = ::open((game.dir / "Quillmere_game.lock").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    CProcessResult result = game.Check();
+    ::close(fd);
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_EQ(result.err.find("already running"), std::string::npos) << result.err;
+    EXPECT_NE(result.out.find("texture \"lamp\" is not declared"), std::string::npos) << result.out;
 }
