@@ -599,15 +599,19 @@ void CAssetChecker::CheckTree(const CXmlFile& iFile, const CXmlReadTrace& iTrace
                        Suggestion(child.name(), known));
             continue;
         }
-        if (IsObjectElement(child))
+        // Objects find their children, and scripts their animations, by name: a repeated one is dropped
+        // (a repeated animation renamed), so the second is never found.
+        const bool animation = std::strcmp(iElement.name(), "ANIMATIONS") == 0;
+        if (IsObjectElement(child) || animation)
         {
             const char* name = child.attribute("name").value();
             auto [at, added] = names.emplace(name, LineOf(iFile, child));
             if (*name && !added)
                 Report(iFile, child,
-                       "duplicate name " + Quoted(name) + " among the children of " +
+                       std::string(animation ? "duplicate animation name " : "duplicate name ") +
+                           Quoted(name) + " among the " + (animation ? "animations" : "children") + " of " +
                            (path.empty() ? std::string(iElement.name()) : path) + " (first at line " +
-                           std::to_string(at->second) + "): the engine drops it");
+                           std::to_string(at->second) + ")");
         }
         CheckTree(iFile, iTrace, child, path);
     }

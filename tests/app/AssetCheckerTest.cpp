@@ -236,9 +236,18 @@ const CBrokenGame kBrokenGames[] = {
                        "</TEXTURES>\n"},
       {"Locations/meadow/location.xml",
        LocationWith("      <SPRITE name=\"tree\"/>\n      <OBJECT name=\"tree\"/>\n")}},
-     {kMeadow + ":5: duplicate name \"tree\" among the children of meadow/back (first at line 4): the engine "
-                "drops it",
+     {kMeadow + ":5: duplicate name \"tree\" among the children of meadow/back (first at line 4)",
       "Assets/textures.xml:3: duplicate texture ID \"sky\" (first at line 2)"}},
+    {"DuplicateAnimationNames",
+     {{"Locations/meadow/location.xml",
+       LocationWith("      <SPRITE name=\"sun\">\n"
+                    "        <ANIMATIONS>\n"
+                    "          <MOVE name=\"rise\" property=\"position\" duration=\"1\"/>\n"
+                    "          <MOVE name=\"rise\" property=\"position\" duration=\"2\"/>\n"
+                    "        </ANIMATIONS>\n"
+                    "      </SPRITE>\n")}},
+     {kMeadow +
+      ":7: duplicate animation name \"rise\" among the animations of meadow/back/sun (first at line 6)"}},
     {"LuaSyntaxErrorInScript",
      {{"Locations/meadow/Scripts/meadow.lua", "meadow = {}\nfunction meadow.walk(\n  x = 1\nend\n"}},
      {"Assets/Locations/meadow/Scripts/meadow.lua:3: Lua syntax error: ')' expected near '='"}},
