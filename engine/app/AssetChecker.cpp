@@ -18,6 +18,8 @@
 #include "game/LevelMan.h"
 #include "game/LocationPack.h"
 #include "input/CursorMan.h"
+#include "particles/MagicEffectData.h"
+#include "particles/MagicParticleSystemLoadBackgroundTask.h"
 #include "platform/TextConversion.h"
 #include "resources/AtlasLoadBackgroundTask.h"
 #include "resources/DeviceTexture.h"
@@ -323,6 +325,9 @@ void CAssetChecker::CheckResourceFiles(const std::vector<const pugi::xml_documen
                            " is damaged or of a kind the engine does not read");
             else if (auto* atlas = dynamic_cast<CAtlasLoadBackgroundTask*>(load))
                 mAtlasEntries[resource->GetId()] = atlas->TakeEntries().size();
+            else if (auto* effect = dynamic_cast<CMagicParticleSystemLoadBackgroundTask*>(load))
+                if (std::unique_ptr<CMagicEffectData> data = effect->TakeEffect())
+                    mEmitters[resource->GetId()] = data->GetEmitterNames();
         }
     }
     CResourceMan::SetInstance(nullptr);
@@ -673,6 +678,15 @@ void CAssetChecker::CheckReference(const CXmlFile& iFile, const pugi::xml_node& 
         declared(CResourceMan::FontRegistry);
     else if (name == "particle_system")
         declared(CResourceMan::ParticleSystemRegistry);
+    else if (name == "emitter")
+    {
+        auto emitters = mEmitters.find(iElement.attribute("particle_system").value());
+        if (emitters != mEmitters.end() &&
+            std::find(emitters->second.begin(), emitters->second.end(), value) == emitters->second.end())
+            Report(iFile, line,
+                   "effect " + Quoted(emitters->first) + " has no emitter " + Quoted(value) +
+                       Suggestion(value, emitters->second));
+    }
     else if (tag == "SOUND" && name == "data")
         declared(CResourceMan::SoundDataRegistry);
     else if (tag == "ATLAS_TEXTURE" && name == "atlas_id")

@@ -97,6 +97,8 @@ private:
     // Declared IDs by manifest (in the resource manager's registry order).
     std::vector<std::set<std::string>> mDeclared;
     std::map<std::string, size_t> mAtlasEntries;
+    // The emitter names of every effect whose file could be read, by effect ID.
+    std::map<std::string, std::vector<std::string>> mEmitters;
     std::set<std::string> mCursors;
     std::set<std::string> mLoaderScreens;
 };

@@ -301,6 +301,27 @@ TEST(AssetChecker, AtlasEntryBeyondTheAtlas)
               std::vector<std::string>{"Assets/textures.xml:4: atlas \"items\" has no entry 6 (it has 6)"});
 }
 
+TEST(AssetChecker, EmitterTheEffectDoesNotHave)
+{
+    CTempDir dir;
+    WriteCleanGame(dir);
+    // The demo's effect has the emitters "smoke" and "sparkle".
+    std::ifstream effect(std::string(QM_SOURCE_DIR) + "/games/quillmere/Assets/Effects/village.effect",
+                         std::ios::binary);
+    dir.Write("game/Assets/Effects/village.effect",
+              std::string(std::istreambuf_iterator<char>(effect), std::istreambuf_iterator<char>()));
+    dir.Write("game/Assets/particles.xml",
+              "<PARTICLES>\n  <EFFECT ID=\"village\" path=\"Effects/village.effect\"/>\n</PARTICLES>\n");
+    dir.Write(
+        "game/Assets/Locations/meadow/location.xml",
+        LocationWith("      <PARTICLE_SYSTEM name=\"a\" particle_system=\"village\" emitter=\"smoke\"/>\n"
+                     "      <PARTICLE_SYSTEM name=\"b\" particle_system=\"village\" emitter=\"smok\"/>\n"));
+    EXPECT_EQ(CheckLines(dir / "game"),
+              std::vector<std::string>{kMeadow +
+                                       ":5: effect \"village\" has no emitter \"smok\" (did you mean "
+                                       "\"smoke\"?)"});
+}
+
 TEST(AssetChecker, ReadsAnArchiveAsTheEngineDoes)
 {
     CTempDir dir;
