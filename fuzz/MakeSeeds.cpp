@@ -566,6 +566,41 @@ void TextSeeds()
           "use_system_cursor='1'/>");
 }
 
+// fuzz_check: the first byte picks the small game's file that the rest replaces.
+void CheckSeeds()
+{
+    auto put = [](const char* iName, char iFile, const std::string& iText)
+    { Write("fuzz_check", iName, std::string(1, iFile) + iText); };
+    put("location_mistakes", '\0',
+        "<PACK><LOCATION name='square'><LAYER name='layer'><SPRIT name='a'/><SPRITE name='b' "
+        "defualt_texture='x' "
+        "on_click='if {0} then'/><SPRITE name='b' cursor='arrow' hint_text_id='NONE'/></LAYER></LOCATION>"
+        "<SCRIPTS><SCRIPT name='gone.lua'/></SCRIPTS></PACK>");
+    put("gui_font", '\1',
+        "<PACK><GUI><DESKTOP name='hud'><LABEL name='t' font='sans' "
+        "text_id='TITLE'/></DESKTOP></GUI></PACK>");
+    put("level_names", '\2',
+        "<LEVEL name='town' start_location='nowhere' loader_screen='loading'><LOCATIONS><LOCATION "
+        "name='../square'/></LOCATIONS><GUIS><GUI name='gone'/></GUIS><SCRIPTS><SCRIPT "
+        "name='a/b.lua'/></SCRIPTS>"
+        "</LEVEL>");
+    put("application_screens", '\3',
+        "<APPLICATION on_exit='x ='><LOADER_SCREENS><SCREEN name='a' guipack='nope'/><SCREEN name='a' "
+        "guipack='hud'/></LOADER_SCREENS></APPLICATION>");
+    put("textures_atlas", '\4',
+        "<TEXTURES><TEXTURE ID='stone' path='Textures/stone.png'/><TEXTURE ID='stone' path='../x.png'/>"
+        "<ATLAS_TEXTURE ID='key' atlas_id='items' entry_index='-3'/></TEXTURES>");
+    put("cursors", '\5',
+        "<CURSORS default_cursor='gone' default_system_cursor='../x.cur'><LAYER><SPRITE "
+        "name='hand' system_cursor='hand.cur'/></LAYER></CURSORS>");
+    put("library_composite", '\6',
+        "<LIBRARY><ANIMATIONS><COMPOSITE name='c' duration='1'><INTERNAL><ANIMATIONS><MOVE name='m' "
+        "property='position' duration='1'/></ANIMATIONS><ANIM_OFFSETS><OFFSET animation='n' offset='0'/>"
+        "</ANIM_OFFSETS></INTERNAL></COMPOSITE></ANIMATIONS></LIBRARY>");
+    put("script_error", '\7', "square = {\nfunction square.enter(\n");
+    put("not_xml", '\0', "<PACK><LOCATION name='square'>");
+}
+
 void DescriptionSeeds()
 {
     auto put = [](const char* iName, char iMode, const std::string& iText)
@@ -842,6 +877,7 @@ int main(int iArgc, char** iArgv)
     LevelSeeds();
     TextSeeds();
     DescriptionSeeds();
+    CheckSeeds();
     SoundSeeds();
     ProfileSeeds();
     SavedStateSeeds();

@@ -2,8 +2,10 @@
 #include <cstdio>
 
 #include "app/Application.h"
+#include "app/AssetChecker.h"
 #include "app/CommandLine.h"
 #include "core/StartupTimes.h"
+#include "platform/posix/Folders.h"
 #include "platform/posix/InstanceLock.h"
 #include "platform/sdl/PlatformSDL.h"
 #include "render/Renderer.h"
@@ -28,6 +30,19 @@ int main(int argc, char** argv)
     {
         std::printf("quillmere %s\n", QM_VERSION);
         return 0;
+    }
+
+    // Before any window or instance lock: checking a game must work beside a running copy of it.
+    if (line.check)
+    {
+        std::string root = line.root;
+        if (root.empty())
+            root = GetExecutableFolder();
+        std::vector<CAssetProblem> problems = CAssetChecker(root).Check();
+        std::fputs((line.json ? CAssetChecker::ToJson(problems) : CAssetChecker::ToText(problems)).c_str(),
+                   stdout);
+        std::fflush(stdout);
+        return problems.empty() ? 0 : 1;
     }
 
     bool headless = line.headless || !CPlatformSDL::HasDisplay();

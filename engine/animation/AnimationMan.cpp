@@ -50,7 +50,7 @@ bool CAnimationMan::Init()
 
 bool CAnimationMan::LoadLibrary(const pugi::xml_node& iRoot)
 {
-    pugi::xml_node animations = iRoot.child("ANIMATIONS");
+    pugi::xml_node animations = FindChild(iRoot, "ANIMATIONS");
     if (!animations)
         return false;
     mLibrary.ReadXml(animations);

@@ -1,4 +1,5 @@
 #include "animation/BezierPathAnimation.h"
+#include "core/XmlAttribute.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,7 +80,7 @@ bool CBezierPathAnimation::ConflictsWith(CAnimation* iOther)
 bool CBezierPathAnimation::ReadXml(const pugi::xml_node& iElement)
 {
     CSimpleAnimation::ReadXml(iElement);
-    pugi::xml_node internal = iElement.child("INTERNAL");
+    pugi::xml_node internal = FindChild(iElement, "INTERNAL");
     if (!internal)
         return false;
     mPath = NewPath();

@@ -1,4 +1,5 @@
 #include "animation/CompositeAnimation.h"
+#include "core/XmlAttribute.h"
 
 #include <algorithm>
 #include <cmath>
@@ -200,16 +201,17 @@ bool CCompositeAnimation::ReadXml(const pugi::xml_node& iElement)
     ClearAll();
     if (nesting.TooDeep())
         return false;
-    pugi::xml_node internal = iElement.child("INTERNAL");
-    mInner.ReadXml(internal.child("ANIMATIONS"));
-    for (pugi::xml_node element = internal.child("ANIM_OFFSETS").first_child(); element;
+    pugi::xml_node internal = FindChild(iElement, "INTERNAL");
+    mInner.ReadXml(FindChild(internal, "ANIMATIONS"));
+    for (pugi::xml_node element = FindChild(internal, "ANIM_OFFSETS").first_child(); element;
          element = element.next_sibling())
     {
         if (element.type() != pugi::node_element)
             continue;
-        CAnimation* animation = mInner.FindByName(element.attribute("animation").value());
+        CAnimation* animation = mInner.FindByName(FindAttribute(element, "animation").value());
+        pugi::xml_attribute offsetText = FindAttribute(element, "offset");
         float offset = 0.0f;
-        if (animation && !CPropertyTraits<float>::FromText(element.attribute("offset").value(), offset))
+        if (animation && !CPropertyTraits<float>::FromText(offsetText.value(), offset))
             offset = 0.0f;
         if (animation)
             AddEntry(animation, offset);

@@ -1,4 +1,5 @@
 #include "animation/FrameSequenceAnimation.h"
+#include "core/XmlAttribute.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,9 +93,10 @@ bool CFrameSequenceAnimation::ReadXml(const pugi::xml_node& iElement)
     // Read values are stored bare: brought into range as the setter would.
     mSmoothFactor.SetValue(mSmoothFactor.GetValue());
     mFrames.clear();
-    for (pugi::xml_node frame = iElement.child("FRAMES").first_child(); frame; frame = frame.next_sibling())
+    for (pugi::xml_node frame = FindChild(iElement, "FRAMES").first_child(); frame;
+         frame = frame.next_sibling())
         if (frame.type() == pugi::node_element)
-            AddFrame(frame.attribute("texture").value());
+            AddFrame(FindAttribute(frame, "texture").value());
     return true;
 }
 

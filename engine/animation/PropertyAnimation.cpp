@@ -1,4 +1,5 @@
 #include "animation/PropertyAnimation.h"
+#include "core/XmlAttribute.h"
 
 #include <algorithm>
 
@@ -34,7 +35,7 @@ bool CPropertyAnimation::ReadXml(const pugi::xml_node& iElement)
     std::replace(name.begin(), name.end(), '/', '_');
     mPropertyName.StoreValue(name);
     ResolveTargetProperty();
-    ReadKeys(iElement.child("KEYS"));
+    ReadKeys(FindChild(iElement, "KEYS"));
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "animation/SimplePropertyAnimation.h"
+#include "core/XmlAttribute.h"
 
 #include <algorithm>
 #include <cmath>
@@ -154,11 +155,11 @@ template <class T> void CSimplePropertyAnimation<T>::ReadKeys(const pugi::xml_no
         if (element.type() != pugi::node_element)
             continue;
         float time = 0.0f;
-        if (pugi::xml_attribute attribute = element.attribute("time"))
+        if (pugi::xml_attribute attribute = FindAttribute(element, "time"))
             if (!CPropertyTraits<float>::FromText(attribute.value(), time))
                 time = 0.0f;
         T value{};
-        if (pugi::xml_attribute attribute = element.attribute("value"))
+        if (pugi::xml_attribute attribute = FindAttribute(element, "value"))
             if (!CPropertyTraits<T>::FromText(attribute.value(), value))
                 value = T{};
         mKeys.emplace_back(FiniteTime(time), value);

@@ -41,9 +41,14 @@ namespace Engine
 
 namespace
 {
-const char* const kHookNames[] = {"on_load",    "on_update",    "on_exit",       "on_finish",
-                                  "on_paused",  "on_activated", "on_save_state", "on_load_state",
-                                  "on_shift_m", "on_shift_h"};
+const std::vector<const char*> kHookNames = {"on_load",    "on_update",    "on_exit",       "on_finish",
+                                             "on_paused",  "on_activated", "on_save_state", "on_load_state",
+                                             "on_shift_m", "on_shift_h"};
+}
+
+const std::vector<const char*>& CApplication::GetHookNames()
+{
+    return kHookNames;
 }
 
 CApplication::CApplication(std::vector<std::string> iArguments, std::unique_ptr<CPlatform> iPlatform)
@@ -194,10 +199,10 @@ void CApplication::LoadApplicationDescription()
     pugi::xml_node root = document.document_element();
     mProperties.ReadXml(root);
 
-    if (pugi::xml_node scripts = root.child("SCRIPTS"))
+    if (pugi::xml_node scripts = FindChild(root, "SCRIPTS"))
         CPack::ReadScriptList(scripts, "Application", mScripts);
 
-    if (pugi::xml_node screens = root.child("LOADER_SCREENS"))
+    if (pugi::xml_node screens = FindChild(root, "LOADER_SCREENS"))
         for (pugi::xml_node screen = screens.first_child(); screen; screen = screen.next_sibling())
             if (screen.type() == pugi::node_element)
                 LoadLoaderScreen(screen);
@@ -209,15 +214,22 @@ void CApplication::LoadApplicationDescription()
         CPack::LoadScriptText(*assets, scriptFolder, script);
 }
 
+CApplication::CLoaderScreenEntry CApplication::ReadLoaderScreenEntry(const pugi::xml_node& iElement)
+{
+    return {FindAttribute(iElement, "name").value(), FindAttribute(iElement, "guipack").value(),
+            FindAttribute(iElement, "progressbar").value()};
+}
+
 void CApplication::LoadLoaderScreen(const pugi::xml_node& iElement)
 {
-    std::string name = iElement.attribute("name").value();
+    CLoaderScreenEntry entry = ReadLoaderScreenEntry(iElement);
+    const std::string& name = entry.name;
     auto pack = std::make_unique<CGUIPack>();
-    if (!pack->LoadFromFolder(std::string("GUI/") + iElement.attribute("guipack").value()))
+    if (!pack->LoadFromFolder("GUI/" + entry.guiPack))
         return;
     // "desktop/path/to/bar": the desktop's own name is dropped, the rest is looked up below it.
     CGUIProgressBar* bar = nullptr;
-    std::string path = iElement.attribute("progressbar").value();
+    const std::string& path = entry.progressBar;
     size_t slash = path.find('/');
     if (slash != std::string::npos)
     {

@@ -113,6 +113,18 @@ public:
     bool Serialize(CStream& iStream) override { return mProperties.Serialize(iStream); }
     bool Deserialize(CStream& iStream) override { return mProperties.Deserialize(iStream); }
 
+    // The hook texts an application description carries, as its root's attribute names.
+    static const std::vector<const char*>& GetHookNames();
+    // One entry of "LOADER_SCREENS" as written: its name, its GUI pack's folder name and the path of
+    // its progress bar.
+    struct CLoaderScreenEntry
+    {
+        std::string name;
+        std::string guiPack;
+        std::string progressBar;
+    };
+    static CLoaderScreenEntry ReadLoaderScreenEntry(const pugi::xml_node& iElement);
+
     // The start target from arguments of the form level=, location= or gui=; the first one counts.
     static bool ParseStartTarget(const std::vector<std::string>& iArguments, int& oMode, std::string& oName);
 

@@ -43,6 +43,10 @@ CCommandLine CCommandLine::Parse(int iCount, const char* const* iValues)
             else
                 (argument == "--frames" ? line.frames : line.frameTime) = number;
         }
+        else if (argument == "--check")
+            line.check = true;
+        else if (argument == "--json")
+            line.json = true;
         else if (argument == "--help" || argument == "-h")
             line.help = true;
         else if (argument == "--version")
@@ -52,6 +56,8 @@ CCommandLine CCommandLine::Parse(int iCount, const char* const* iValues)
         else
             line.arguments.push_back(argument);
     }
+    if (line.error.empty() && line.json && !line.check)
+        line.error = "--json goes with --check";
     return line;
 }
 
@@ -68,6 +74,10 @@ const char* CCommandLine::Usage()
            "  --input FILE       play the input listed in FILE: lines 'FRAME EVENT ARGS' with the events\n"
            "                     move X Y | down|up|click left|middle|right X Y | keydown|keyup KEY | text "
            "TEXT\n"
+           "  --check            check the game's descriptions, manifests, resources and scripts without\n"
+           "                     running it: one line 'FILE:LINE: problem' each; exit status 0 when clean,\n"
+           "                     1 with problems\n"
+           "  --json             with --check: print the problems as a JSON array of {file, line, message}\n"
            "  --help             show this text\n"
            "  --version          show the engine's version\n";
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The executable's options: --root DIR, --headless, --frames N, --frame-time MS, --help, --version, and the
-// start target.
+// The executable's options: --root DIR, --headless, --frames N, --frame-time MS, --check, --json, --help,
+// --version, and the start target.
 
 #include <cstdint>
 #include <string>
@@ -18,6 +18,9 @@ struct CCommandLine
     uint32_t frameTime = 0;
     std::string screenshot;
     std::string inputFile;
+    // Check the game's assets and end instead of running it; --json gives the problems as JSON.
+    bool check = false;
+    bool json = false;
     bool help = false;
     bool version = false;
     // Argument 0 and every argument that is not an option (the key=value start targets).

@@ -34,15 +34,19 @@ void CConfigMan::LoadConfig()
     pugi::xml_document document;
     if (!stream || !ParseXml(document, stream->GetData(), stream->GetSize()))
         return;
-    pugi::xml_node root = document.document_element();
-    if (pugi::xml_node config = root.child("CONFIG"))
-        mProperties.ReadXml(config);
-    assetsPath.StoreValue(NormalizeDirPath(assetsPath.GetValue(), true));
-    if (pugi::xml_node settings = root.child("SETTINGS"))
-        mDefaultSettings.ReadXml(settings);
+    ReadXml(document.document_element());
     if (!showConsole.GetValue())
         if (CApplication* application = CApplication::Instance())
             application->HideConsole();
+}
+
+void CConfigMan::ReadXml(const pugi::xml_node& iRoot)
+{
+    if (pugi::xml_node config = FindChild(iRoot, "CONFIG"))
+        mProperties.ReadXml(config);
+    assetsPath.StoreValue(NormalizeDirPath(assetsPath.GetValue(), true));
+    if (pugi::xml_node settings = FindChild(iRoot, "SETTINGS"))
+        mDefaultSettings.ReadXml(settings);
 }
 
 namespace

@@ -17,6 +17,8 @@ public:
     explicit CConfigMan(CSource* iApplicationSource);
 
     void LoadConfig();
+    // Takes the configuration and the default settings from a parsed "config.xml".
+    void ReadXml(const pugi::xml_node& iRoot);
 
     // The player's settings: the current profile's "settings.xml" when it has one, else the defaults.
     CSettings GetCurrentSettings() const;

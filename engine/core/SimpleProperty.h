@@ -1,6 +1,7 @@
 #pragma once
 // A property holding one value of a plain type (bool, int, float, strings, the value types).
 
+#include "core/XmlAttribute.h"
 #include <cstring>
 #include <functional>
 #include <type_traits>
@@ -48,7 +49,7 @@ public:
 
     void ReadXml(const pugi::xml_node& iElement) override
     {
-        pugi::xml_attribute attribute = iElement.attribute(mFullName.c_str());
+        pugi::xml_attribute attribute = FindAttribute(iElement, mFullName.c_str());
         if (!attribute || !Traits::FromText(attribute.value(), mValue))
             mValue = mDefaultValue;
     }

@@ -3,27 +3,43 @@
 #include <limits>
 
 #include "core/TextScanner.h"
+#include "core/XmlReadTrace.h"
 #include "platform/TextConversion.h"
 
 namespace Engine
 {
 
-std::string ReadStringAttribute(const pugi::xml_node& iElement, const char* iName, const std::string& iDefault)
+pugi::xml_attribute FindAttribute(const pugi::xml_node& iElement, const char* iName)
 {
-    pugi::xml_attribute attribute = iElement.attribute(iName);
+    CXmlReadTrace::NoteAttribute(iElement, iName);
+    return iElement.attribute(iName);
+}
+
+pugi::xml_node FindChild(const pugi::xml_node& iElement, const char* iName)
+{
+    pugi::xml_node child = iElement.child(iName);
+    CXmlReadTrace::NoteChild(iElement, iName, child);
+    return child;
+}
+
+std::string ReadStringAttribute(const pugi::xml_node& iElement, const char* iName,
+                                const std::string& iDefault)
+{
+    pugi::xml_attribute attribute = FindAttribute(iElement, iName);
     return attribute ? std::string(attribute.value()) : iDefault;
 }
 
 std::u16string ReadWStringAttribute(const pugi::xml_node& iElement, const char* iName,
                                     const std::u16string& iDefault)
 {
-    pugi::xml_attribute attribute = iElement.attribute(iName);
+    pugi::xml_attribute attribute = FindAttribute(iElement, iName);
     return attribute ? ToWide(attribute.value()) : iDefault;
 }
 
-template <class T> static T ReadTextAttribute(const pugi::xml_node& iElement, const char* iName, const T& iDefault)
+template <class T>
+static T ReadTextAttribute(const pugi::xml_node& iElement, const char* iName, const T& iDefault)
 {
-    pugi::xml_attribute attribute = iElement.attribute(iName);
+    pugi::xml_attribute attribute = FindAttribute(iElement, iName);
     T value;
     if (attribute && T::FromText(attribute.value(), value))
         return value;
@@ -73,10 +89,16 @@ bool ReadDoubleText(const char* iText, double& oValue)
 
 bool ParseXml(pugi::xml_document& oDocument, const void* iData, size_t iSize)
 {
+    pugi::xml_parse_result result;
+    return ParseXml(oDocument, iData, iSize, result);
+}
+
+bool ParseXml(pugi::xml_document& oDocument, const void* iData, size_t iSize, pugi::xml_parse_result& oResult)
+{
     unsigned options = pugi::parse_default & ~(pugi::parse_wconv_attribute | pugi::parse_eol);
     options |= pugi::parse_eol; // CR LF still becomes LF, but attribute line breaks are kept
-    pugi::xml_parse_result result = oDocument.load_buffer(iData, iSize, options, pugi::encoding_utf8);
-    return static_cast<bool>(result) && oDocument.document_element();
+    oResult = oDocument.load_buffer(iData, iSize, options, pugi::encoding_utf8);
+    return static_cast<bool>(oResult) && oDocument.document_element();
 }
 
 } // namespace Engine

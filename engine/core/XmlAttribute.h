@@ -12,7 +12,12 @@
 namespace Engine
 {
 
-std::string ReadStringAttribute(const pugi::xml_node& iElement, const char* iName, const std::string& iDefault);
+// The attribute or child element a reader asks for by name; a running read trace notes the question.
+pugi::xml_attribute FindAttribute(const pugi::xml_node& iElement, const char* iName);
+pugi::xml_node FindChild(const pugi::xml_node& iElement, const char* iName);
+
+std::string ReadStringAttribute(const pugi::xml_node& iElement, const char* iName,
+                                const std::string& iDefault);
 std::u16string ReadWStringAttribute(const pugi::xml_node& iElement, const char* iName,
                                     const std::u16string& iDefault);
 CVector2 ReadVector2Attribute(const pugi::xml_node& iElement, const char* iName, const CVector2& iDefault);
@@ -28,5 +33,8 @@ bool ReadDoubleText(const char* iText, double& oValue);
 // Parses a whole description held in memory. Attribute values keep their line breaks, so handler
 // texts stay as written.
 bool ParseXml(pugi::xml_document& oDocument, const void* iData, size_t iSize);
+// The same, telling where a text that does not parse goes wrong.
+bool ParseXml(pugi::xml_document& oDocument, const void* iData, size_t iSize,
+              pugi::xml_parse_result& oResult);
 
 } // namespace Engine

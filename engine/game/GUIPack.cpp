@@ -1,4 +1,5 @@
 #include "game/GUIPack.h"
+#include "core/XmlAttribute.h"
 
 #include <cstring>
 
@@ -14,7 +15,7 @@ namespace
 bool ReadFlag(const pugi::xml_node& iElement, const char* iName, bool iDefault)
 {
     bool value = iDefault;
-    pugi::xml_attribute attribute = iElement.attribute(iName);
+    pugi::xml_attribute attribute = FindAttribute(iElement, iName);
     if (attribute && !CPropertyTraits<bool>::FromText(attribute.value(), value))
         value = iDefault;
     return value;
@@ -35,7 +36,7 @@ CGUIDesktop* CGUIPack::GetDesktop() const
 
 std::unique_ptr<CGameObject> CGUIPack::ReadRoot(const pugi::xml_node& iRoot)
 {
-    pugi::xml_node gui = iRoot.child("GUI");
+    pugi::xml_node gui = FindChild(iRoot, "GUI");
     pugi::xml_node element = gui ? gui.first_child() : pugi::xml_node();
     while (element && element.type() != pugi::node_element)
         element = element.next_sibling();

@@ -219,12 +219,7 @@ bool CLevelMan::LoadLevel(const std::string& iFolder, const std::string& iStartL
 
     Reset();
     const uint64_t generation = mGeneration;
-    pugi::xml_node root = document.document_element();
-    SetLoaderScreen(root.attribute("loader_screen").value());
-    mProgressCurrent = 0;
-    mProgressTotal = 1;
-    DrawLoaderScreen();
-    if (!ReadLevel(root))
+    if (!ReadDescription(document.document_element()))
         return false;
 
     const std::u16string scriptFolder = folder + u"/Scripts/";
@@ -300,26 +295,35 @@ bool CLevelMan::LoadLevel(const std::string& iFolder, const std::string& iStartL
     return true;
 }
 
+bool CLevelMan::ReadDescription(const pugi::xml_node& iRoot)
+{
+    SetLoaderScreen(FindAttribute(iRoot, "loader_screen").value());
+    mProgressCurrent = 0;
+    mProgressTotal = 1;
+    DrawLoaderScreen();
+    return ReadLevel(iRoot);
+}
+
 bool CLevelMan::ReadLevel(const pugi::xml_node& root)
 {
-    pugi::xml_node locations = root.child("LOCATIONS");
-    pugi::xml_node guis = root.child("GUIS");
-    pugi::xml_node scripts = root.child("SCRIPTS");
+    pugi::xml_node locations = FindChild(root, "LOCATIONS");
+    pugi::xml_node guis = FindChild(root, "GUIS");
+    pugi::xml_node scripts = FindChild(root, "SCRIPTS");
     mProgressTotal += int32_t(CountChildren(locations) + CountChildren(guis) + CountChildren(scripts));
 
-    mName = root.attribute("name").value();
-    mStartLocation = root.attribute("start_location").value();
-    mOnInit = root.attribute("on_init").value();
-    mOnLoad = root.attribute("on_load").value();
-    mOnUpdate = root.attribute("on_update").value();
-    mOnSavingState = root.attribute("on_saving_state").value();
-    mOnLoadState = root.attribute("on_load_state").value();
+    mName = FindAttribute(root, "name").value();
+    mStartLocation = FindAttribute(root, "start_location").value();
+    mOnInit = FindAttribute(root, "on_init").value();
+    mOnLoad = FindAttribute(root, "on_load").value();
+    mOnUpdate = FindAttribute(root, "on_update").value();
+    mOnSavingState = FindAttribute(root, "on_saving_state").value();
+    mOnLoadState = FindAttribute(root, "on_load_state").value();
 
     for (pugi::xml_node child = locations.first_child(); child; child = child.next_sibling())
     {
         if (child.type() != pugi::node_element || std::strcmp(child.name(), "LOCATION") != 0)
             continue;
-        std::string name = child.attribute("name").value();
+        std::string name = FindAttribute(child, "name").value();
         if (name.empty())
             continue;
         auto pack = std::make_unique<CLocationPack>();
@@ -337,7 +341,7 @@ bool CLevelMan::ReadLevel(const pugi::xml_node& root)
     {
         if (child.type() != pugi::node_element)
             continue;
-        std::string name = child.attribute("name").value();
+        std::string name = FindAttribute(child, "name").value();
         if (name.empty())
             continue;
         CGUIPack* pack = gui ? gui->FindPackByName(name) : nullptr;

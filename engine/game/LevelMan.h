@@ -51,6 +51,9 @@ public:
     // start location replaces the level's own. False, with nothing changed, when the folder or its
     // level.xml cannot be read.
     bool LoadLevel(const std::string& iFolder, const std::string& iStartLocation);
+    // The first part of LoadLevel: the level's settings, its packs (through the store) and its script
+    // names from a parsed "level.xml"; the scripts' texts are not read.
+    bool ReadDescription(const pugi::xml_node& iRoot);
     // Loads "Locations/<name>" outside a level, replacing a pack registered under that name.
     bool LoadLocationPack(const std::string& iName);
     bool SetCurrentPack(CLocationPack* iPack);

@@ -143,7 +143,7 @@ void CPack::ReadScriptList(const pugi::xml_node& iList, const char* iModule,
     {
         if (script.type() != pugi::node_element)
             continue;
-        std::string name = script.attribute("name").value();
+        std::string name = FindAttribute(script, "name").value();
         if (!name.empty() && CheckSafeName(name, "script", iModule))
             ioScripts.push_back({name, std::string()});
     }
@@ -156,6 +156,15 @@ void CPack::LoadScriptText(CSource& iSource, const std::u16string& iFolder, CApp
         return;
     if (std::unique_ptr<CMemoryStream> text = iSource.Open(iFolder + ToWide(ioScript.name)))
         ioScript.text.assign(reinterpret_cast<const char*>(text->GetData()), text->GetSize());
+}
+
+bool CPack::ReadDescription(const pugi::xml_node& iRoot)
+{
+    DropRoot();
+    mScripts.clear();
+    SetRoot(ReadRoot(iRoot));
+    ReadScriptList(FindChild(iRoot, "SCRIPTS"), kModule, mScripts);
+    return mRoot != nullptr;
 }
 
 bool CPack::LoadFromFolder(const std::string& iFolder)
@@ -172,12 +181,7 @@ bool CPack::LoadFromFolder(const std::string& iFolder)
     pugi::xml_document document;
     if (!stream || !ParseXml(document, stream->GetData(), stream->GetSize()))
         return false;
-    DropRoot();
-    mScripts.clear();
-    pugi::xml_node root = document.document_element();
-    SetRoot(ReadRoot(root));
-
-    ReadScriptList(root.child("SCRIPTS"), kModule, mScripts);
+    ReadDescription(document.document_element());
     const std::u16string scriptFolder = folder + u"/Scripts/";
     if (mRoot && assets->DirExists(scriptFolder))
         for (CApplication::CScript& script : mScripts)

@@ -51,6 +51,8 @@ public:
     // Reads the pack's description and scripts from an assets folder, which must be the kind's top folder
     // and one safe name ("Locations/hall"); true when a root was made.
     bool LoadFromFolder(const std::string& iFolder);
+    // Makes the root and the script list (names only) from a parsed description; true when a root was made.
+    bool ReadDescription(const pugi::xml_node& iRoot);
 
     CGameObject* GetRoot() const { return mRoot.get(); }
     // The root is marked as owned here, so it can never be given a parent as well.

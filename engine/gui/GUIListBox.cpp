@@ -1,4 +1,5 @@
 #include "gui/GUIListBox.h"
+#include "core/XmlAttribute.h"
 
 #include <algorithm>
 #include <cstring>
@@ -427,9 +428,9 @@ bool CGUIListBox::ReadXml(const pugi::xml_node& iElement)
     mItemMaterial.ReadXml(iElement);
     mSelItemMaterial.Reset();
     mSelItemMaterial.ReadXml(iElement);
-    for (pugi::xml_node child : iElement.child("INTERNAL").children())
+    for (pugi::xml_node child : FindChild(iElement, "INTERNAL").children())
     {
-        const char* name = child.attribute("name").value();
+        const char* name = FindAttribute(child, "name").value();
         CGameObject* inner = std::strcmp(name, "scroll") == 0    ? static_cast<CGameObject*>(mScroll.get())
                              : std::strcmp(name, "content") == 0 ? static_cast<CGameObject*>(mContent.get())
                                                                  : nullptr;

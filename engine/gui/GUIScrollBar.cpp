@@ -1,4 +1,5 @@
 #include "gui/GUIScrollBar.h"
+#include "core/XmlAttribute.h"
 
 #include <algorithm>
 #include <cstring>
@@ -239,9 +240,9 @@ void CGUIScrollBar::OnGameObjectEvent(CGameObject* iObject, int iEvent)
 
 bool CGUIScrollBar::ReadXml(const pugi::xml_node& iElement)
 {
-    for (pugi::xml_node child : iElement.child("INTERNAL").children())
+    for (pugi::xml_node child : FindChild(iElement, "INTERNAL").children())
     {
-        const char* name = child.attribute("name").value();
+        const char* name = FindAttribute(child, "name").value();
         CGUIButton* button = std::strcmp(name, "btnleft") == 0     ? mBtnLeft.get()
                              : std::strcmp(name, "btnright") == 0  ? mBtnRight.get()
                              : std::strcmp(name, "btnslider") == 0 ? mBtnSlider.get()

@@ -1,4 +1,5 @@
 #include "gui/GUIScrollableWindow.h"
+#include "core/XmlAttribute.h"
 
 #include <algorithm>
 #include <cstring>
@@ -255,9 +256,9 @@ bool CGUIScrollableWindow::ReadXml(const pugi::xml_node& iElement)
     std::vector<CGameObject*> children = mContent->GetChildren().GetObjects();
     for (CGameObject* child : children)
         CDestroyQueue::Destroy(child);
-    for (pugi::xml_node child : iElement.child("INTERNAL").children())
+    for (pugi::xml_node child : FindChild(iElement, "INTERNAL").children())
     {
-        const char* name = child.attribute("name").value();
+        const char* name = FindAttribute(child, "name").value();
         CGameObject* inner = std::strcmp(name, "hscroll") == 0   ? static_cast<CGameObject*>(mHScroll.get())
                              : std::strcmp(name, "vscroll") == 0 ? static_cast<CGameObject*>(mVScroll.get())
                              : std::strcmp(name, "content") == 0 ? static_cast<CGameObject*>(mContent.get())

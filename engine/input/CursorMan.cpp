@@ -106,10 +106,23 @@ bool CCursorMan::LoadCursors()
     if (!stream || !ParseXml(document, stream->GetData(), stream->GetSize()))
         return false;
     stream.reset();
-    pugi::xml_node root = document.document_element();
-    const std::string defaultCursor = root.attribute("default_cursor").as_string();
-    const std::string defaultSystemCursor = root.attribute("default_system_cursor").as_string();
-    pugi::xml_node layer = root.child("LAYER");
+    CCursorList list;
+    if (!ReadDescription(document.document_element(), list))
+        return false;
+    // A later cursor of the same name replaces the earlier one.
+    for (std::unique_ptr<CGameObject>& object : list.cursors)
+        mGameCursors[Crc32(object->GetName())] = std::move(object);
+    mPrimary.SetReference(CPrimaryCursorSlot::DefaultCursor, FindGameCursor(list.defaultCursor));
+    mPrimary.GetSystemCursor().SetDefaultEntry(FindSystemCursor(list.defaultSystemCursor));
+    return true;
+}
+
+bool CCursorMan::ReadDescription(const pugi::xml_node& iRoot, CCursorList& oList)
+{
+    oList.defaultCursor = FindAttribute(iRoot, "default_cursor").as_string();
+    oList.defaultSystemCursor = FindAttribute(iRoot, "default_system_cursor").as_string();
+    oList.cursors.clear();
+    pugi::xml_node layer = FindChild(iRoot, "LAYER");
     if (!layer)
         return false;
     for (pugi::xml_node element = layer.first_child(); element; element = element.next_sibling())
@@ -121,11 +134,8 @@ bool CCursorMan::LoadCursors()
             continue;
         object->OnTreeLoaded();
         object->SetOwnedRoot(true);
-        // A later cursor of the same name replaces the earlier one.
-        mGameCursors[Crc32(object->GetName())] = std::move(object);
+        oList.cursors.push_back(std::move(object));
     }
-    mPrimary.SetReference(CPrimaryCursorSlot::DefaultCursor, FindGameCursor(defaultCursor));
-    mPrimary.GetSystemCursor().SetDefaultEntry(FindSystemCursor(defaultSystemCursor));
     return true;
 }
 

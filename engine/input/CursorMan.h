@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,15 @@ public:
     // The cursors of "Cursors/Cursors.xml" and its "default_cursor" and "default_system_cursor"; false
     // when there is no such file, it does not parse or has no "LAYER".
     bool LoadCursors();
+    // What "Cursors/Cursors.xml" holds: the default names and the cursors in the order written.
+    struct CCursorList
+    {
+        std::string defaultCursor;
+        std::string defaultSystemCursor;
+        std::vector<std::unique_ptr<CGameObject>> cursors;
+    };
+    // Reads a parsed "Cursors/Cursors.xml"; false when it has no "LAYER".
+    static bool ReadDescription(const pugi::xml_node& iRoot, CCursorList& oList);
     // Both slots let go, the hovered object is left, every game cursor is destroyed.
     void Clear();
     // The arrow back in place, then every system cursor destroyed.

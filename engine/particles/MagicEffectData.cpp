@@ -22,6 +22,16 @@ CMagicEffectData::~CMagicEffectData()
     Clear();
 }
 
+std::vector<std::string> CMagicEffectData::GetEmitterNames() const
+{
+    std::vector<std::string> names;
+    CParticleCallGuard guard(ParticleLock());
+    for (const auto& emitter : mEmitters)
+        if (const char* name = Magic_GetEmitterName(emitter->GetHandle()))
+            names.emplace_back(name);
+    return names;
+}
+
 void CMagicEffectData::Clear()
 {
     // Groups first: their frames point into the emitters' pictures.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "particles/MagicEmitter.h"
@@ -33,6 +34,8 @@ public:
     const std::vector<std::unique_ptr<CMagicEmitter>>& GetEmitters() const { return mEmitters; }
     const std::vector<std::unique_ptr<CParticleTextureGroup>>& GetGroups() const { return mGroups; }
     uint64_t GetMemorySize() const;
+    // The names particle systems pick the emitters by, in the emitters' order.
+    std::vector<std::string> GetEmitterNames() const;
 
 private:
     void WalkFolder(HM_FILE iFile, const char* iName, int iDepth);

@@ -1,4 +1,5 @@
 #include "render/Material.h"
+#include "core/XmlAttribute.h"
 
 #include "render/MaterialListener.h"
 #include "render/SmoothMaterialImp.h"
@@ -34,7 +35,7 @@ void CMaterial::ReadXml(const pugi::xml_node& iElement)
 {
     mNotify = false;
     mProperties.ReadXml(iElement);
-    std::string type = iElement.attribute((mPrefix + "type").c_str()).value();
+    std::string type = FindAttribute(iElement, (mPrefix + "type").c_str()).value();
     SetImp(
         CreateImp(type == "SMOOTHMATERIAL" ? CSmoothMaterialImp::kTypeId : CMaterialImp::kTypeId, mPrefix));
     mImp->Reset();

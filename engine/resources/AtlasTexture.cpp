@@ -105,7 +105,7 @@ bool CAtlasTexture::ReadXml(const pugi::xml_node& iElement)
         return false;
     mAtlasId = ReadStringAttribute(iElement, "atlas_id", "");
     int32_t index = 0;
-    pugi::xml_attribute entry = iElement.attribute("entry_index");
+    pugi::xml_attribute entry = FindAttribute(iElement, "entry_index");
     mEntryIndex = entry && ReadIntText(entry.value(), index) ? index : 0;
 
     CResourceMan* manager = CResourceMan::Instance();

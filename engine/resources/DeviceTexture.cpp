@@ -8,10 +8,20 @@
 namespace Engine
 {
 
+namespace
+{
+int32_t sLimitWithoutDevice = 0;
+} // namespace
+
 int32_t GetDeviceTextureLimit()
 {
     CRenderer* renderer = CRenderer::Instance();
-    return renderer ? renderer->GetMaxTextureSize() : 0;
+    return renderer ? renderer->GetMaxTextureSize() : sLimitWithoutDevice;
+}
+
+void SetTextureLimitWithoutDevice(int32_t iLimit)
+{
+    sLimitWithoutDevice = iLimit;
 }
 
 std::unique_ptr<CRenderTexture> CreateDeviceTexture(const CBitmap& iPicture)

@@ -29,7 +29,8 @@ void CResourceLoadTask::Run()
 {
     DropResult();
     std::unique_ptr<CMemoryStream> stream = mSource ? mSource->Open(mPath) : nullptr;
-    if (stream && !Decode(*stream))
+    mOutcome = !stream ? Outcome::Missing : Decode(*stream) ? Outcome::Read : Outcome::Refused;
+    if (mOutcome == Outcome::Refused)
         DropResult();
 }
 

@@ -26,6 +26,16 @@ public:
 
     const std::u16string& GetPath() const { return mPath; }
 
+    // How the last run went: whether the file was there and whether it could be decoded.
+    enum class Outcome
+    {
+        NotRun,
+        Missing,
+        Refused,
+        Read
+    };
+    Outcome GetOutcome() const { return mOutcome; }
+
 protected:
     virtual bool Decode(CMemoryStream& iStream) = 0;
     virtual void DropResult() = 0;
@@ -33,6 +43,7 @@ protected:
 private:
     std::u16string mPath;
     CSource* mSource;
+    Outcome mOutcome = Outcome::NotRun;
 };
 
 } // namespace Engine

@@ -98,12 +98,13 @@ void CResourceMan::ReadBudget()
     reserveMb = std::clamp(reserveMb, 0, limitMb);
     mMemoryLimit = static_cast<uint64_t>(limitMb) << 20;
     mMemoryReserve = static_cast<uint64_t>(reserveMb) << 20;
-    std::printf("Resource manager memory limit: %i\n", limitMb);
-    std::printf("Resource manager memory reserve: %i\n", reserveMb);
 }
 
 bool CResourceMan::Init()
 {
+    // Said when the game starts using the budget, not by every manager made to look at manifests.
+    std::printf("Resource manager memory limit: %i\n", static_cast<int>(mMemoryLimit >> 20));
+    std::printf("Resource manager memory reserve: %i\n", static_cast<int>(mMemoryReserve >> 20));
     for (int i = 0; i < RegistryCount; ++i)
     {
         std::unique_ptr<CMemoryStream> stream =

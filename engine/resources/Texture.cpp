@@ -32,7 +32,7 @@ bool CTexture::ReadXml(const pugi::xml_node& iElement)
     if (!CResource::ReadXml(iElement))
         return false;
     int32_t value;
-    pugi::xml_attribute attribute = iElement.attribute("has_alpha");
+    pugi::xml_attribute attribute = FindAttribute(iElement, "has_alpha");
     mHasAlpha = !(attribute && ReadIntText(attribute.value(), value)) || value != 0;
     return true;
 }

@@ -1,4 +1,5 @@
 #include "scene/BezierSpline.h"
+#include "core/XmlAttribute.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +13,7 @@ namespace
 CVector2 ReadPoint(const pugi::xml_node& iElement, const char* iName)
 {
     CVector2 point;
-    if (!CVector2::FromText(iElement.attribute(iName).value(), point))
+    if (!CVector2::FromText(FindAttribute(iElement, iName).value(), point))
         return CVector2();
     return point;
 }
@@ -22,7 +23,7 @@ CVector2 ReadPoint(const pugi::xml_node& iElement, const char* iName)
 bool CBezierSpline::ReadXml(const pugi::xml_node& iInternal)
 {
     mPoints.clear();
-    pugi::xml_node spline = iInternal.child("BEZIER_SPLINE");
+    pugi::xml_node spline = FindChild(iInternal, "BEZIER_SPLINE");
     if (!spline)
         return false;
     for (pugi::xml_node element = spline.first_child(); element; element = element.next_sibling())

@@ -1,4 +1,5 @@
 #include "scene/BezierSplineObject.h"
+#include "core/XmlAttribute.h"
 
 #include <algorithm>
 
@@ -80,7 +81,7 @@ void CBezierSplineObject::Draw()
 bool CBezierSplineObject::ReadXml(const pugi::xml_node& iElement)
 {
     mSpline.GetPoints().clear();
-    pugi::xml_node internal = iElement.child("INTERNAL");
+    pugi::xml_node internal = FindChild(iElement, "INTERNAL");
     if (!internal || !mSpline.ReadXml(internal))
         return false;
     return CGameObject::ReadXml(iElement);

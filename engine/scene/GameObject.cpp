@@ -1,4 +1,5 @@
 #include "scene/GameObject.h"
+#include "core/XmlAttribute.h"
 
 #include <algorithm>
 #include <cmath>
@@ -272,7 +273,7 @@ bool CGameObject::ReadXml(const pugi::xml_node& iElement)
         return false;
     mProperties.ReadXml(iElement);
     mAnimations.Clear();
-    if (pugi::xml_node animations = iElement.child("ANIMATIONS"))
+    if (pugi::xml_node animations = FindChild(iElement, "ANIMATIONS"))
     {
         mAnimations.ReadXml(animations);
         if (CAnimationMan* manager = CAnimationMan::Instance())

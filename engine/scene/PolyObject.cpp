@@ -1,4 +1,5 @@
 #include "scene/PolyObject.h"
+#include "core/XmlAttribute.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,7 +70,7 @@ void CPolyObject::SetSizeValue(CSimpleProperty<CVector2>& iProperty, const CVect
 bool CPolyObject::ReadXml(const pugi::xml_node& iElement)
 {
     mVertices.clear();
-    if (pugi::xml_node internal = iElement.child("INTERNAL"))
+    if (pugi::xml_node internal = FindChild(iElement, "INTERNAL"))
     {
         for (pugi::xml_node point = internal.first_child(); point; point = point.next_sibling())
         {
@@ -81,7 +82,7 @@ bool CPolyObject::ReadXml(const pugi::xml_node& iElement)
                 return false;
             }
             CVector2 position;
-            if (!CVector2::FromText(point.attribute("position").value(), position))
+            if (!CVector2::FromText(FindAttribute(point, "position").value(), position))
                 position = CVector2();
             mVertices.push_back(position);
         }

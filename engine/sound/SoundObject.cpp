@@ -1,4 +1,5 @@
 #include "sound/SoundObject.h"
+#include "core/XmlAttribute.h"
 
 #include "core/Registry.h"
 #include "resources/Resource.h"
@@ -26,7 +27,7 @@ bool CSoundObject::ReadXml(const pugi::xml_node& iElement)
 {
     if (!CGameObject::ReadXml(iElement))
         return false;
-    if (pugi::xml_node sound = iElement.child("SOUND"))
+    if (pugi::xml_node sound = FindChild(iElement, "SOUND"))
     {
         mSound->GetProperties().ReadXml(sound);
         // Only Play starts a sound: a description cannot claim one plays.

@@ -13,8 +13,13 @@ void CTextStyleTable::Load(const CMemoryStream* iStream)
     pugi::xml_document document;
     if (!iStream || !iStream->GetData() || !ParseXml(document, iStream->GetData(), iStream->GetSize()))
         return;
-    for (pugi::xml_node element = document.document_element().first_child(); element;
-         element = element.next_sibling())
+    ReadXml(document.document_element());
+}
+
+void CTextStyleTable::ReadXml(const pugi::xml_node& iRoot)
+{
+    mStyles.clear();
+    for (pugi::xml_node element = iRoot.first_child(); element; element = element.next_sibling())
     {
         if (element.type() != pugi::node_element)
             continue;

@@ -18,6 +18,8 @@ class CTextStyleTable
 public:
     // Replaces the styles with those of the file; a missing or unparsable file leaves none.
     void Load(const CMemoryStream* iStream);
+    // Replaces the styles with those of a parsed file's root.
+    void ReadXml(const pugi::xml_node& iRoot);
     void Clear() { mStyles.clear(); }
 
     // None for an unknown name.

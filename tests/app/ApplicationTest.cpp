@@ -51,6 +51,8 @@ TEST(CommandLine, OptionsTable)
         uint32_t frames;
         size_t arguments;
         uint32_t frameTime = 0;
+        bool check = false;
+        bool json = false;
     } cases[] = {
         {{"q", "--headless", "--frames", "120", "--root", "/g", "level=x"}, "", "/g", true, 120, 2},
         {{"q", "--frame-time", "40", "--frames", "3"}, "", "", false, 3, 1, 40},
@@ -60,6 +62,9 @@ TEST(CommandLine, OptionsTable)
         {{"q", "--frames", "0"}, "--frames needs a whole number above 0, not '0'", "", false, 0, 1},
         {{"q", "--bogus"}, "unknown option '--bogus'", "", false, 0, 1},
         {{"q", "gui=menu", "extra"}, "", "", false, 0, 3},
+        {{"q", "--check", "--json", "--root", "/g"}, "", "/g", false, 0, 1, 0, true, true},
+        {{"q", "--root", "/g", "--check"}, "", "/g", false, 0, 1, 0, true, false},
+        {{"q", "--json"}, "--json goes with --check", "", false, 0, 1, 0, false, true},
     };
     for (const Case& c : cases)
     {
@@ -70,6 +75,8 @@ TEST(CommandLine, OptionsTable)
         EXPECT_EQ(line.frames, c.frames);
         EXPECT_EQ(line.frameTime, c.frameTime);
         EXPECT_EQ(line.arguments.size(), c.arguments);
+        EXPECT_EQ(line.check, c.check);
+        EXPECT_EQ(line.json, c.json);
     }
     const char* help[] = {"q", "--help"};
     EXPECT_TRUE(CCommandLine::Parse(2, help).help);
