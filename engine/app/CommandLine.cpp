@@ -27,6 +27,8 @@ CCommandLine CCommandLine::Parse(int iCount, const char* const* iValues)
             value(i, "--root", line.root);
         else if (argument == "--headless")
             line.headless = true;
+        else if (argument == "--watch")
+            line.watch = true;
         else if (argument == "--screenshot")
             value(i, "--screenshot", line.screenshot);
         else if (argument == "--input")
@@ -68,6 +70,8 @@ const char* CCommandLine::Usage()
            "  --input FILE       play the input listed in FILE: lines 'FRAME EVENT ARGS' with the events\n"
            "                     move X Y | down|up|click left|middle|right X Y | keydown|keyup KEY | text "
            "TEXT\n"
+           "  --watch            take up pictures, locations, GUI packs and scripts changed in the\n"
+           "                     Assets/ folder while the game runs\n"
            "  --help             show this text\n"
            "  --version          show the engine's version\n";
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The executable's options: --root DIR, --headless, --frames N, --frame-time MS, --help, --version, and the
-// start target.
+// The executable's options: --root DIR, --headless, --frames N, --frame-time MS, --watch, --help, --version,
+// and the start target.
 
 #include <cstdint>
 #include <string>
@@ -18,6 +18,8 @@ struct CCommandLine
     uint32_t frameTime = 0;
     std::string screenshot;
     std::string inputFile;
+    // Take up changed asset files while the game runs.
+    bool watch = false;
     bool help = false;
     bool version = false;
     // Argument 0 and every argument that is not an option (the key=value start targets).

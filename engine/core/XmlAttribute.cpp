@@ -1,5 +1,6 @@
 #include "core/XmlAttribute.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "core/TextScanner.h"
@@ -8,7 +9,8 @@
 namespace Engine
 {
 
-std::string ReadStringAttribute(const pugi::xml_node& iElement, const char* iName, const std::string& iDefault)
+std::string ReadStringAttribute(const pugi::xml_node& iElement, const char* iName,
+                                const std::string& iDefault)
 {
     pugi::xml_attribute attribute = iElement.attribute(iName);
     return attribute ? std::string(attribute.value()) : iDefault;
@@ -21,7 +23,8 @@ std::u16string ReadWStringAttribute(const pugi::xml_node& iElement, const char* 
     return attribute ? ToWide(attribute.value()) : iDefault;
 }
 
-template <class T> static T ReadTextAttribute(const pugi::xml_node& iElement, const char* iName, const T& iDefault)
+template <class T>
+static T ReadTextAttribute(const pugi::xml_node& iElement, const char* iName, const T& iDefault)
 {
     pugi::xml_attribute attribute = iElement.attribute(iName);
     T value;
@@ -73,10 +76,28 @@ bool ReadDoubleText(const char* iText, double& oValue)
 
 bool ParseXml(pugi::xml_document& oDocument, const void* iData, size_t iSize)
 {
+    int32_t line;
+    std::string message;
+    return ParseXml(oDocument, iData, iSize, line, message);
+}
+
+bool ParseXml(pugi::xml_document& oDocument, const void* iData, size_t iSize, int32_t& oLine,
+              std::string& oMessage)
+{
     unsigned options = pugi::parse_default & ~(pugi::parse_wconv_attribute | pugi::parse_eol);
     options |= pugi::parse_eol; // CR LF still becomes LF, but attribute line breaks are kept
     pugi::xml_parse_result result = oDocument.load_buffer(iData, iSize, options, pugi::encoding_utf8);
-    return static_cast<bool>(result) && oDocument.document_element();
+    oLine = 0;
+    oMessage.clear();
+    if (result && oDocument.document_element())
+        return true;
+    // The parser gives a byte offset: count the lines up to it in the bytes as they were given.
+    size_t offset =
+        result ? iSize : std::min(static_cast<size_t>(std::max<ptrdiff_t>(result.offset, 0)), iSize);
+    const char* bytes = static_cast<const char*>(iData);
+    oLine = 1 + static_cast<int32_t>(std::count(bytes, bytes + offset, '\n'));
+    oMessage = result ? "no root element" : result.description();
+    return false;
 }
 
 } // namespace Engine

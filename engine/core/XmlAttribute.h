@@ -12,7 +12,8 @@
 namespace Engine
 {
 
-std::string ReadStringAttribute(const pugi::xml_node& iElement, const char* iName, const std::string& iDefault);
+std::string ReadStringAttribute(const pugi::xml_node& iElement, const char* iName,
+                                const std::string& iDefault);
 std::u16string ReadWStringAttribute(const pugi::xml_node& iElement, const char* iName,
                                     const std::u16string& iDefault);
 CVector2 ReadVector2Attribute(const pugi::xml_node& iElement, const char* iName, const CVector2& iDefault);
@@ -28,5 +29,9 @@ bool ReadDoubleText(const char* iText, double& oValue);
 // Parses a whole description held in memory. Attribute values keep their line breaks, so handler
 // texts stay as written.
 bool ParseXml(pugi::xml_document& oDocument, const void* iData, size_t iSize);
+// The same, saying where and why a description does not parse: the line (from 1) of the first fault and
+// the parser's words for it.
+bool ParseXml(pugi::xml_document& oDocument, const void* iData, size_t iSize, int32_t& oLine,
+              std::string& oMessage);
 
 } // namespace Engine

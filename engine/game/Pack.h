@@ -51,6 +51,9 @@ public:
     // Reads the pack's description and scripts from an assets folder, which must be the kind's top folder
     // and one safe name ("Locations/hall"); true when a root was made.
     bool LoadFromFolder(const std::string& iFolder);
+    // The folder the pack was last read from ("Locations/hall"); empty for a pack made otherwise (a saved
+    // state's).
+    const std::string& GetFolder() const { return mFolder; }
 
     CGameObject* GetRoot() const { return mRoot.get(); }
     // The root is marked as owned here, so it can never be given a parent as well.
@@ -78,6 +81,7 @@ protected:
     IPackListener* mListener = nullptr;
     bool mNotified = false;
     std::vector<CApplication::CScript> mScripts;
+    std::string mFolder;
 };
 
 } // namespace Engine

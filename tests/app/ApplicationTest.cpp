@@ -51,6 +51,7 @@ TEST(CommandLine, OptionsTable)
         uint32_t frames;
         size_t arguments;
         uint32_t frameTime = 0;
+        bool watch = false;
     } cases[] = {
         {{"q", "--headless", "--frames", "120", "--root", "/g", "level=x"}, "", "/g", true, 120, 2},
         {{"q", "--frame-time", "40", "--frames", "3"}, "", "", false, 3, 1, 40},
@@ -60,6 +61,8 @@ TEST(CommandLine, OptionsTable)
         {{"q", "--frames", "0"}, "--frames needs a whole number above 0, not '0'", "", false, 0, 1},
         {{"q", "--bogus"}, "unknown option '--bogus'", "", false, 0, 1},
         {{"q", "gui=menu", "extra"}, "", "", false, 0, 3},
+        {{"q", "--watch", "location=hall"}, "", "", false, 0, 2, 0, true},
+        {{"q", "--watch=1"}, "unknown option '--watch=1'", "", false, 0, 1},
     };
     for (const Case& c : cases)
     {
@@ -69,6 +72,7 @@ TEST(CommandLine, OptionsTable)
         EXPECT_EQ(line.headless, c.headless);
         EXPECT_EQ(line.frames, c.frames);
         EXPECT_EQ(line.frameTime, c.frameTime);
+        EXPECT_EQ(line.watch, c.watch);
         EXPECT_EQ(line.arguments.size(), c.arguments);
     }
     const char* help[] = {"q", "--help"};
