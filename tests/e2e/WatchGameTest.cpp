@@ -125,6 +125,9 @@ TEST(WatchGame, AnArchiveIsNotWatchedAndSaysSoOnce)
     Engine::CZipWriter zip;
     std::string hall = HallDescription("");
     ASSERT_TRUE(zip.AddFile("Locations/hall/location.xml", hall.data(), static_cast<uint32_t>(hall.size())));
+    std::string library = Engine::Test::kEmptyAnimationLibrary;
+    ASSERT_TRUE(
+        zip.AddFile("Animations/Animations.xml", library.data(), static_cast<uint32_t>(library.size())));
     std::unique_ptr<Engine::CMemoryStream> archive = zip.Finish();
     ASSERT_TRUE(archive);
     dir.Write("game/Assets.zip",
