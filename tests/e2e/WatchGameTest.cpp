@@ -1,6 +1,6 @@
 // The real executable with --watch: files of the assets folder rewritten while the game runs are taken
-// up (a picture, the current location, a script), and rewrites that no longer read are reported with
-// their file and line while the game goes on with what it had.
+// up (a picture, the current location, a GUI pack, a script), and rewrites that no longer read are reported
+// with their file and line while the game goes on with what it had.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -37,6 +37,14 @@ std::string HallDescription(const std::string& iSprites)
            iSprites + "</LAYER></LOCATION><SCRIPTS><SCRIPT name='hall.lua'/></SCRIPTS></PACK>";
 }
 
+// A GUI pack over the hall with one badge of that colour (a;r;g;b) near the bottom right corner.
+std::string HudDescription(const std::string& iColor)
+{
+    return "<PACK><GUI><DESKTOP name='hud' size='1024;768' pivot='-512;-384' default_color='0;0;0;0'>"
+           "<CONTROL name='badge' position='900;700' size='100;50' default_color='" +
+           iColor + "'/></DESKTOP></GUI></PACK>";
+}
+
 // The game reads a file either as it was or as it is now, never half written: the new bytes are put
 // beside the game and moved over the old file in one step.
 void Replace(const CTempDir& iDir, const std::string& iName, const std::string& iContent)
@@ -47,11 +55,15 @@ void Replace(const CTempDir& iDir, const std::string& iName, const std::string& 
 
 } // namespace
 
-TEST(WatchGame, RewrittenPictureLocationAndScriptAreTakenUpAndBrokenOnesReported)
+TEST(WatchGame, RewrittenPictureLocationGUIAndScriptAreTakenUpAndBrokenOnesReported)
 {
     CTempDir dir;
-    dir.Write("game/config.xml", "<ROOT><CONFIG start_location='hall'/></ROOT>");
+    dir.Write("game/config.xml", "<ROOT><CONFIG start_level='town'/></ROOT>");
     WriteAnimationLibrary(dir, "game/Assets");
+    dir.Write("game/Assets/Levels/town/level.xml",
+              "<LEVEL name='town' start_location='hall'><LOCATIONS><LOCATION name='hall'/></LOCATIONS>"
+              "<GUIS><GUI name='hud'/></GUIS></LEVEL>");
+    dir.Write("game/Assets/GUI/hud/gui.xml", HudDescription("255;255;0;0"));
     dir.Write(
         std::string("game/") + kLocation,
         HallDescription("<SPRITE name='crate' position='256;384' size='256;256' default_texture='red'/>"));
@@ -85,6 +97,11 @@ TEST(WatchGame, RewrittenPictureLocationAndScriptAreTakenUpAndBrokenOnesReported
     ASSERT_TRUE(WaitForOutput(*game, "hall is current", false, 2)) << game->ReadOut();
     ASSERT_TRUE(WaitForOutput(*game, "hall script", false, 2)) << game->ReadOut();
 
+    // The badge turns yellow: the new GUI pack is shown where the old one was.
+    Replace(dir, "Assets/GUI/hud/gui.xml", HudDescription("255;255;255;0"));
+    ASSERT_TRUE(WaitForOutput(*game, "reloaded Assets/GUI/hud/gui.xml"))
+        << game->ReadOut() << game->ReadErr();
+
     // Rewrites that no longer read: the tags do not match on line 3 of the description, and the script
     // names no local on line 2. Both are reported by file and line; the game runs on with the old ones.
     Replace(dir, kLocation, "<PACK>\n<LOCATION name='hall'>\n</LAYER>\n</PACK>\n");
@@ -116,6 +133,7 @@ TEST(WatchGame, RewrittenPictureLocationAndScriptAreTakenUpAndBrokenOnesReported
     EXPECT_EQ(picture->GetColor(768, 384), 0xFF00FF00u);
     EXPECT_EQ(picture->GetColor(512, 384), 0xFFFFFFFFu);
     EXPECT_EQ(picture->GetColor(256, 100), 0xFFFFFFFFu);
+    EXPECT_EQ(picture->GetColor(900, 768 - 700), 0xFFFFFF00u);
 }
 
 TEST(WatchGame, AnArchiveIsNotWatchedAndSaysSoOnce)
