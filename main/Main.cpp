@@ -83,6 +83,7 @@ int main(int argc, char** argv)
         CApplication application(line.arguments, std::move(platform));
         application.SetFrameLimit(line.frames);
         application.SetFrameTime(line.frameTime);
+        application.SetWatchAssets(line.watch);
         application.SetInputReplay(std::move(replay));
         if (!application.Init())
         {

@@ -86,6 +86,9 @@ public:
     void SetFrameLimit(uint32_t iFrames) { mFrameLimit = iFrames; }
     // Every frame lasts this many milliseconds (0: the time that really passed); set before Init.
     void SetFrameTime(uint32_t iMilliseconds) { mFrameTime = iMilliseconds; }
+    // The main task takes up asset files changed while the game runs (an assets folder only).
+    void SetWatchAssets(bool iWatch) { mWatchAssets = iWatch; }
+    bool IsWatchingAssets() const { return mWatchAssets; }
     // Input played from a file, delivered at the start of each numbered frame.
     void SetInputReplay(std::unique_ptr<CInputReplay> iReplay) { mReplay = std::move(iReplay); }
     // Stops the task stack from being filled at Init; tests queue their own tasks.
@@ -188,6 +191,7 @@ private:
     bool mQuitRequested = false;
     uint32_t mFrameTime = 0;
     uint32_t mFrameLimit = 0;
+    bool mWatchAssets = false;
     bool mQueueDefaultTasks = true;
     HookRunner mHookRunner;
     std::unique_ptr<CInputReplay> mReplay;

@@ -162,13 +162,11 @@ bool CAssetChecker::OpenXml(const std::string& iPath, CXmlFile& oFile, bool iReq
     }
     oFile.text.assign(reinterpret_cast<const char*>(stream->GetData()), stream->GetSize());
     oFile.lines = CXmlLineMap(oFile.text);
-    pugi::xml_parse_result result;
-    if (ParseXml(oFile.document, oFile.text.data(), oFile.text.size(), result))
+    int32_t line = 0;
+    std::string message;
+    if (ParseXml(oFile.document, oFile.text.data(), oFile.text.size(), line, message))
         return true;
-    if (!result)
-        Report(oFile, oFile.lines.GetLine(result.offset), std::string("XML error: ") + result.description());
-    else
-        Report(oFile, 1, "XML error: no root element");
+    Report(oFile, line, "XML error: " + message);
     return false;
 }
 

@@ -27,6 +27,8 @@ CCommandLine CCommandLine::Parse(int iCount, const char* const* iValues)
             value(i, "--root", line.root);
         else if (argument == "--headless")
             line.headless = true;
+        else if (argument == "--watch")
+            line.watch = true;
         else if (argument == "--screenshot")
             value(i, "--screenshot", line.screenshot);
         else if (argument == "--input")
@@ -78,6 +80,8 @@ const char* CCommandLine::Usage()
            "                     running it: one line 'FILE:LINE: problem' each; exit status 0 when clean,\n"
            "                     1 with problems\n"
            "  --json             with --check: print the problems as a JSON array of {file, line, message}\n"
+           "  --watch            take up pictures, locations, GUI packs and scripts changed in the\n"
+           "                     Assets/ folder while the game runs\n"
            "  --help             show this text\n"
            "  --version          show the engine's version\n";
 }

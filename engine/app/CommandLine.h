@@ -1,6 +1,6 @@
 #pragma once
-// The executable's options: --root DIR, --headless, --frames N, --frame-time MS, --check, --json, --help,
-// --version, and the start target.
+// The executable's options: --root DIR, --headless, --frames N, --frame-time MS, --check, --json,
+// --watch, --help, --version, and the start target.
 
 #include <cstdint>
 #include <string>
@@ -21,6 +21,8 @@ struct CCommandLine
     // Check the game's assets and end instead of running it; --json gives the problems as JSON.
     bool check = false;
     bool json = false;
+    // Take up changed asset files while the game runs.
+    bool watch = false;
     bool help = false;
     bool version = false;
     // Argument 0 and every argument that is not an option (the key=value start targets).

@@ -1,5 +1,8 @@
 #include "app/MainApplicationTask.h"
 
+#include <cstdio>
+#include <filesystem>
+
 #include "animation/AnimationMan.h"
 #include "app/Application.h"
 #include "app/ConfigMan.h"
@@ -10,6 +13,7 @@
 #include "game/LocationPack.h"
 #include "game/SaveMan.h"
 #include "gui/GUIMan.h"
+#include "platform/TextConversion.h"
 #include "render/Renderer.h"
 #include "resources/BackgroundTaskMan.h"
 #include "scene/Camera.h"
@@ -17,6 +21,8 @@
 #include "scene/GameObjectCollectVisitor.h"
 #include "script/LuaMan.h"
 #include "sound/SoundMan.h"
+#include "storage/FileSystemSource.h"
+#include "storage/Store.h"
 
 namespace Engine
 {
@@ -70,6 +76,43 @@ void CMainApplicationTask::Start()
         break;
     }
     CStartupTimes::Mark("start level, location or GUI");
+    StartWatching();
+}
+
+void CMainApplicationTask::StartWatching()
+{
+    CApplication* application = CApplication::Instance();
+    if (!application->IsWatchingAssets())
+        return;
+    CSource* assets = CStore::Instance() ? CStore::Instance()->GetAssetsSource() : nullptr;
+    if (!assets)
+        return;
+    if (assets->GetKind() != CSource::KindFolder)
+    {
+        std::fprintf(stderr, "--watch: the assets are an archive, not a folder; the game runs without "
+                             "watching them\n");
+        return;
+    }
+    namespace fs = std::filesystem;
+    fs::path folder =
+        fs::path(ToNarrow(static_cast<CFileSystemSource*>(assets)->GetRoot())).lexically_normal();
+    if (!folder.has_filename())
+        folder = folder.parent_path();
+    // Reports name files as the game maker sees them from the game's root ("Assets/...").
+    std::string name = folder.string();
+    if (CFileSystemSource* root = application->GetApplicationSource())
+    {
+        fs::path base = fs::path(ToNarrow(root->GetRoot())).lexically_normal();
+        if (!base.has_filename())
+            base = base.parent_path();
+        fs::path relative = folder.lexically_relative(base);
+        if (!relative.empty() && *relative.begin() != "..")
+            name = relative.generic_string();
+    }
+    mWatcher = std::make_unique<CAssetWatcher>(folder);
+    mReloader = std::make_unique<CAssetReloader>(name);
+    std::printf("watching %s for changes\n", name.c_str());
+    std::fflush(stdout);
 }
 
 void CMainApplicationTask::OnActivationChanged()
@@ -140,6 +183,11 @@ bool CMainApplicationTask::Frame(const std::vector<CInputEvent>& iEvents)
     CGUIMan* gui = CGUIMan::Instance();
     CRenderer* renderer = CRenderer::Instance();
     time->Tick();
+
+    // Before anything of the frame: a pack put in place of another is hovered, updated and drawn from
+    // this frame on, and the old one goes at the end of it with the frame's other dropped packs.
+    if (mWatcher)
+        mReloader->Apply(mWatcher->Poll());
 
     bool guiHovered = gui && gui->UpdateTargets();
     bool levelHovered = level && level->RefreshHover(guiHovered);

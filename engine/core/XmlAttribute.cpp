@@ -1,5 +1,6 @@
 #include "core/XmlAttribute.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "core/TextScanner.h"
@@ -89,16 +90,29 @@ bool ReadDoubleText(const char* iText, double& oValue)
 
 bool ParseXml(pugi::xml_document& oDocument, const void* iData, size_t iSize)
 {
-    pugi::xml_parse_result result;
-    return ParseXml(oDocument, iData, iSize, result);
+    int32_t line;
+    std::string message;
+    return ParseXml(oDocument, iData, iSize, line, message);
 }
 
-bool ParseXml(pugi::xml_document& oDocument, const void* iData, size_t iSize, pugi::xml_parse_result& oResult)
+bool ParseXml(pugi::xml_document& oDocument, const void* iData, size_t iSize, int32_t& oLine,
+              std::string& oMessage)
 {
     unsigned options = pugi::parse_default & ~(pugi::parse_wconv_attribute | pugi::parse_eol);
     options |= pugi::parse_eol; // CR LF still becomes LF, but attribute line breaks are kept
-    oResult = oDocument.load_buffer(iData, iSize, options, pugi::encoding_utf8);
-    return static_cast<bool>(oResult) && oDocument.document_element();
+    pugi::xml_parse_result result = oDocument.load_buffer(iData, iSize, options, pugi::encoding_utf8);
+    oLine = 0;
+    oMessage.clear();
+    if (result && oDocument.document_element())
+        return true;
+    // The parser gives a byte offset: count the lines up to it in the bytes as they were given. A text
+    // without a root element is reported at its first line.
+    size_t offset =
+        result ? 0 : std::min(static_cast<size_t>(std::max<ptrdiff_t>(result.offset, 0)), iSize);
+    const char* bytes = static_cast<const char*>(iData);
+    oLine = 1 + static_cast<int32_t>(std::count(bytes, bytes + offset, '\n'));
+    oMessage = result ? "no root element" : result.description();
+    return false;
 }
 
 } // namespace Engine

@@ -33,8 +33,9 @@ bool ReadDoubleText(const char* iText, double& oValue);
 // Parses a whole description held in memory. Attribute values keep their line breaks, so handler
 // texts stay as written.
 bool ParseXml(pugi::xml_document& oDocument, const void* iData, size_t iSize);
-// The same, telling where a text that does not parse goes wrong.
-bool ParseXml(pugi::xml_document& oDocument, const void* iData, size_t iSize,
-              pugi::xml_parse_result& oResult);
+// The same, saying where and why a description does not parse: the line (from 1) of the first fault and
+// the parser's words for it.
+bool ParseXml(pugi::xml_document& oDocument, const void* iData, size_t iSize, int32_t& oLine,
+              std::string& oMessage);
 
 } // namespace Engine

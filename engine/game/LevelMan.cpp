@@ -376,18 +376,44 @@ bool CLevelMan::LoadLocationPack(const std::string& iName)
         UnregisterPack(old);
         QueuePack(old);
     }
-    CLocationPack* added = pack.get();
-    added->SetListener(this);
-    mLocationPacks.push_back(std::move(pack));
-    if (!RegisterPack(added))
+    CLocationPack* added;
+    return AddAndStartPack(std::move(pack), added);
+}
+
+bool CLevelMan::AddAndStartPack(std::unique_ptr<CLocationPack> iPack, CLocationPack*& oAdded)
+{
+    oAdded = iPack.get();
+    oAdded->SetListener(this);
+    mLocationPacks.push_back(std::move(iPack));
+    if (!RegisterPack(oAdded))
     {
-        added->SetListener(nullptr);
+        oAdded->SetListener(nullptr);
         mLocationPacks.pop_back();
+        oAdded = nullptr;
         return false;
     }
-    bool init = added->Init();
-    bool load = mPackRegistry.FindByObject(added) && added->Load();
+    bool init = oAdded->Init();
+    bool load = mPackRegistry.FindByObject(oAdded) && oAdded->Load();
     return init && load;
+}
+
+bool CLevelMan::ReloadLocationPack(const std::string& iFolder)
+{
+    CLocationPack* old = FindPackByFolder(iFolder);
+    if (!old)
+        return false;
+    auto pack = std::make_unique<CLocationPack>();
+    // The old pack stays as it is unless the folder gives a new one.
+    if (!pack->LoadFromFolder(iFolder))
+        return false;
+    bool current = mCurrentPack == old;
+    UnloadPack(old);
+    CLocationPack* added;
+    bool started = AddAndStartPack(std::move(pack), added);
+    // Its scripts may have unloaded it again.
+    if (current && added && mPackRegistry.FindByObject(added))
+        SetCurrentPack(added);
+    return started;
 }
 
 bool CLevelMan::SetCurrentPack(CLocationPack* iPack)
@@ -446,6 +472,16 @@ void CLevelMan::DeleteObject(CGameObject* iObject)
 CLocationPack* CLevelMan::FindPackByName(const std::string& iName) const
 {
     return mPackRegistry.FindByName<CLocationPack>(iName);
+}
+
+CLocationPack* CLevelMan::FindPackByFolder(const std::string& iFolder) const
+{
+    if (iFolder.empty())
+        return nullptr;
+    for (const auto& pack : mLocationPacks)
+        if (pack->GetFolder() == iFolder && mPackRegistry.FindByObject(pack.get()))
+            return pack.get();
+    return nullptr;
 }
 
 bool CLevelMan::RefreshHover(bool iGUIHovered)
@@ -602,6 +638,18 @@ void CLevelMan::OnLocaleChanged()
     for (const auto& pack : mLocationPacks)
         if (CGameObject* root = pack->GetRoot())
             root->OnLocaleChanged();
+}
+
+void CLevelMan::ReplaceGUIPack(CGUIPack* iOld, CGUIPack* iNew)
+{
+    auto it = std::find(mGUIPacks.begin(), mGUIPacks.end(), iOld);
+    if (it == mGUIPacks.end() || !iNew || iNew == iOld)
+        return;
+    // The old pack is destroyed at the end of the frame; it must not take the new one out then.
+    if (iOld->GetListener() == this)
+        iOld->SetListener(nullptr);
+    *it = iNew;
+    iNew->SetListener(this);
 }
 
 void CLevelMan::OnPackDestroyed(CPack* iPack)

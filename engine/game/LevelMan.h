@@ -56,6 +56,10 @@ public:
     bool ReadDescription(const pugi::xml_node& iRoot);
     // Loads "Locations/<name>" outside a level, replacing a pack registered under that name.
     bool LoadLocationPack(const std::string& iName);
+    // Reads the location pack of that folder ("Locations/hall") again and puts the new pack in place of
+    // the one read from there before, current again when the old one was. False, with the old pack kept,
+    // when no registered pack came from that folder or the folder no longer gives a pack.
+    bool ReloadLocationPack(const std::string& iFolder);
     bool SetCurrentPack(CLocationPack* iPack);
     // Leaves no location current.
     void ResetCurrentPack() { mCurrentPack = nullptr; }
@@ -124,6 +128,8 @@ public:
     void OnLocaleChanged() override;
 
     CLocationPack* FindPackByName(const std::string& iName) const;
+    // The registered pack last read from that folder ("Locations/hall"), or none.
+    CLocationPack* FindPackByFolder(const std::string& iFolder) const;
     CLocationPack* GetCurrentPack() const { return mCurrentPack; }
     const std::vector<std::unique_ptr<CLocationPack>>& GetLocationPacks() const { return mLocationPacks; }
     // Each object of every registered location pack whose handlers are on runs its "on_savestate" /
@@ -131,6 +137,8 @@ public:
     void RunSaveStateHandlers();
     void RunLoadStateHandlers();
     const std::vector<CGUIPack*>& GetGUIPacks() const { return mGUIPacks; }
+    // A GUI pack of the level was read again: the new one takes the old one's place in the level.
+    void ReplaceGUIPack(CGUIPack* iOld, CGUIPack* iNew);
     CRegistry& GetPackRegistry() { return mPackRegistry; }
     CRegistry& GetObjectRegistry() { return mObjectRegistry; }
     const std::string& GetName() const { return mName; }
@@ -155,6 +163,9 @@ public:
 
 private:
     bool ReadLevel(const pugi::xml_node& iRoot);
+    // Takes the pack into the level, registers it and runs its init and load steps; true when all of it
+    // succeeds. oAdded is the pack once registered, null when it could not be (it is then destroyed).
+    bool AddAndStartPack(std::unique_ptr<CLocationPack> iPack, CLocationPack*& oAdded);
     void DrawLoaderScreen();
     // Runs a hook text; false when the level changed meanwhile (a newer load took over).
     bool RunText(const std::string& iText, uint64_t iGeneration);

@@ -186,6 +186,7 @@ bool CPack::LoadFromFolder(const std::string& iFolder)
     if (mRoot && assets->DirExists(scriptFolder))
         for (CApplication::CScript& script : mScripts)
             LoadScriptText(*assets, scriptFolder, script);
+    mFolder = mRoot ? iFolder : std::string();
     return mRoot != nullptr;
 }
 

@@ -53,6 +53,9 @@ public:
     bool LoadFromFolder(const std::string& iFolder);
     // Makes the root and the script list (names only) from a parsed description; true when a root was made.
     bool ReadDescription(const pugi::xml_node& iRoot);
+    // The folder the pack was last read from ("Locations/hall"); empty for a pack made otherwise (a saved
+    // state's).
+    const std::string& GetFolder() const { return mFolder; }
 
     CGameObject* GetRoot() const { return mRoot.get(); }
     // The root is marked as owned here, so it can never be given a parent as well.
@@ -80,6 +83,7 @@ protected:
     IPackListener* mListener = nullptr;
     bool mNotified = false;
     std::vector<CApplication::CScript> mScripts;
+    std::string mFolder;
 };
 
 } // namespace Engine

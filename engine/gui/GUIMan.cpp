@@ -75,6 +75,40 @@ bool CGUIMan::LoadPack(const std::string& iName)
     return init && load;
 }
 
+bool CGUIMan::ReloadPack(const std::string& iFolder)
+{
+    CGUIPack* old = FindPackByFolder(iFolder);
+    if (!old)
+        return false;
+    auto pack = std::make_unique<CGUIPack>();
+    if (!pack->LoadFromFolder(iFolder))
+        return false;
+    auto place = std::find(mPacks.begin(), mPacks.end(), old);
+    bool shown = place != mPacks.end();
+    size_t index = shown ? static_cast<size_t>(place - mPacks.begin()) : 0;
+    RemovePack(old);
+    CGUIPack* added = RegisterPack(std::move(pack));
+    if (!added)
+        return false;
+    if (shown && ShowPack(added))
+        std::rotate(mPacks.begin() + static_cast<ptrdiff_t>(std::min(index, mPacks.size() - 1)),
+                    mPacks.end() - 1, mPacks.end());
+    bool init = added->Init();
+    // The init step may have removed the pack again.
+    bool load = IsRegistered(added) && added->Load();
+    return init && load;
+}
+
+CGUIPack* CGUIMan::FindPackByFolder(const std::string& iFolder) const
+{
+    if (iFolder.empty())
+        return nullptr;
+    for (const auto& pack : mOwnedPacks)
+        if (pack->GetFolder() == iFolder && IsRegistered(pack.get()))
+            return pack.get();
+    return nullptr;
+}
+
 CGUIPack* CGUIMan::RegisterPack(std::unique_ptr<CGUIPack> iPack)
 {
     if (!iPack || !iPack->GetDesktop() || IsRegistered(iPack.get()))

@@ -46,6 +46,11 @@ public:
     // Reads "GUI/<name>", replaces a pack shown under the same name, shows the new one and runs its
     // init and load steps; true only when all of it succeeds.
     bool LoadPack(const std::string& iName);
+    // Reads the GUI pack of that folder ("GUI/menu") again and puts the new pack in place of the one read
+    // from there before: shown at the same place in the stack when the old one was shown, then its init
+    // and load steps run. False, with the old pack kept, when no registered pack came from that folder or
+    // the folder no longer gives a pack.
+    bool ReloadPack(const std::string& iFolder);
     // Takes the pack into the registry without showing it; a pack that cannot be registered (none,
     // without desktop, a name already used) is destroyed and null is returned.
     CGUIPack* RegisterPack(std::unique_ptr<CGUIPack> iPack);
@@ -106,6 +111,8 @@ public:
     ILoaderListener* GetLoaderListener() const { return mLoaderListener; }
 
     CGUIPack* FindPackByName(const std::string& iName) const;
+    // The registered pack last read from that folder ("GUI/menu"), or none.
+    CGUIPack* FindPackByFolder(const std::string& iFolder) const;
     CGUIPack* FindPackById(int32_t iId) const;
     bool IsRegistered(const CGUIPack* iPack) const;
     bool IsShown(const CGUIPack* iPack) const;

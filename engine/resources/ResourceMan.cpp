@@ -147,6 +147,29 @@ CSharedPtr<CResource> CResourceMan::FindResource(RegistryIndex iRegistry, const 
     return found;
 }
 
+size_t CResourceMan::ReloadFile(const std::u16string& iPath)
+{
+    // Manifests written on the first platform may separate folders with "\\".
+    auto same = [](const std::u16string& iA, const std::u16string& iB)
+    {
+        return std::equal(iA.begin(), iA.end(), iB.begin(), iB.end(),
+                          [](char16_t iX, char16_t iY)
+                          { return (iX == u'\\' ? u'/' : iX) == (iY == u'\\' ? u'/' : iY); });
+    };
+    // Collected first: unloading and loading edit the loaded list and may run the budget check.
+    std::vector<CSharedPtr<CResource>> found;
+    for (CResourceRegistry* registry : mRegistries)
+        for (const CSharedPtr<CResource>& resource : registry->GetResources())
+            if ((resource->IsLoaded() || resource->IsLoading()) && same(resource->GetPath(), iPath))
+                found.push_back(resource);
+    for (const CSharedPtr<CResource>& resource : found)
+    {
+        resource->Unload();
+        resource->Load(false);
+    }
+    return found.size();
+}
+
 void CResourceMan::PrefetchTextures(const pugi::xml_node& iElement)
 {
     if (!mLoadOnRequest || mDeferredLoading)

@@ -82,6 +82,10 @@ public:
     // Exactly this ID, no locale variant, not loaded.
     CSharedPtr<CResource> FindAtlas(const std::string& iId) const;
 
+    // Every resource read from that file (a path relative to the assets root) that is loaded or loading
+    // is unloaded and loaded again at once, so its users get what the file holds now; how many were.
+    size_t ReloadFile(const std::u16string& iPath);
+
     CResourceRegistry* GetRegistry(RegistryIndex iRegistry) const { return mRegistries[iRegistry]; }
     const std::vector<CResourceRegistry*>& GetRegistries() const { return mRegistries; }
 

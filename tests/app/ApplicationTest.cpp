@@ -53,6 +53,7 @@ TEST(CommandLine, OptionsTable)
         uint32_t frameTime = 0;
         bool check = false;
         bool json = false;
+        bool watch = false;
     } cases[] = {
         {{"q", "--headless", "--frames", "120", "--root", "/g", "level=x"}, "", "/g", true, 120, 2},
         {{"q", "--frame-time", "40", "--frames", "3"}, "", "", false, 3, 1, 40},
@@ -65,6 +66,8 @@ TEST(CommandLine, OptionsTable)
         {{"q", "--check", "--json", "--root", "/g"}, "", "/g", false, 0, 1, 0, true, true},
         {{"q", "--root", "/g", "--check"}, "", "/g", false, 0, 1, 0, true, false},
         {{"q", "--json"}, "--json goes with --check", "", false, 0, 1, 0, false, true},
+        {{"q", "--watch", "location=hall"}, "", "", false, 0, 2, 0, false, false, true},
+        {{"q", "--watch=1"}, "unknown option '--watch=1'", "", false, 0, 1},
     };
     for (const Case& c : cases)
     {
@@ -74,6 +77,7 @@ TEST(CommandLine, OptionsTable)
         EXPECT_EQ(line.headless, c.headless);
         EXPECT_EQ(line.frames, c.frames);
         EXPECT_EQ(line.frameTime, c.frameTime);
+        EXPECT_EQ(line.watch, c.watch);
         EXPECT_EQ(line.arguments.size(), c.arguments);
         EXPECT_EQ(line.check, c.check);
         EXPECT_EQ(line.json, c.json);

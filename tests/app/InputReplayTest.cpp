@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "AppFixture.h"
 #include "app/InputReplay.h"
 #include "input/Input.h"
 #include "support/FakePlatform.h"
-#include "AppFixture.h"
 
 using namespace Engine;
 
@@ -14,7 +14,8 @@ struct CRecorder : IWindowMessageHandler
     std::vector<std::string> log;
     bool HandleWindowMessage(const CWindowMessage& iMessage) override
     {
-        static const char* names[] = {"close", "keydown", "keyup", "char", "max", "move", "down", "up", "leave"};
+        static const char* names[] = {"close", "keydown", "keyup", "char", "max",
+                                      "move",  "down",    "up",    "leave"};
         std::string entry = names[iMessage.type];
         if (iMessage.type == CWindowMessage::MouseMove || iMessage.type == CWindowMessage::ButtonDown ||
             iMessage.type == CWindowMessage::ButtonUp)
@@ -52,11 +53,10 @@ TEST(InputReplay, ParsesEventsPerFrame)
         recorder.log.push_back("frame " + std::to_string(frame));
         replay.Deliver(frame, recorder);
     }
-    EXPECT_EQ(recorder.log, (std::vector<std::string>{"frame 1", "frame 2", "frame 3", "move 0 10,20",
-                                                      "down 2 11,21", "up 2 11,21", "frame 4", "frame 5",
-                                                      "keydown 42", "keyup 50", "down 8 -4,7", "frame 6", "frame 7",
-                                                      "char 104", "char 233", "char 55357", "char 56832",
-                                                      "frame 8"}));
+    EXPECT_EQ(recorder.log, (std::vector<std::string>{
+                                "frame 1", "frame 2", "frame 3", "move 0 10,20", "down 2 11,21", "up 2 11,21",
+                                "frame 4", "frame 5", "keydown 42", "keyup 50", "down 8 -4,7", "frame 6",
+                                "frame 7", "char 104", "char 233", "char 55357", "char 56832", "frame 8"}));
 }
 
 TEST(InputReplay, MalformedLinesNameFileAndLine)

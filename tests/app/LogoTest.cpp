@@ -3,11 +3,11 @@
 #include "AppFixture.h"
 #include "app/LogoApplicationTask.h"
 #include "app/LogoPlayer.h"
+#include "platform/TextConversion.h"
+#include "render/FakeRenderDevice.h"
 #include "resources/Bitmap.h"
 #include "resources/PictureLoader.h"
-#include "platform/TextConversion.h"
 #include "storage/FileSystemSource.h"
-#include "render/FakeRenderDevice.h"
 #include "support/PanicCapture.h"
 
 using namespace Engine;
@@ -50,7 +50,10 @@ TEST(LogoPlayer, FadeTable)
           {2.75f, true, 1, 0.5f},
           {3.5f, true, 1, 0.75f},
           {4.5f, false, 2, 0.0f}}},
-        {"no fade switches hard", 1.0f, 0.0f, {{0.0f, true, 0, 1.0f}, {0.9f, true, 0, 1.0f}, {1.1f, true, 1, 1.0f}}},
+        {"no fade switches hard",
+         1.0f,
+         0.0f,
+         {{0.0f, true, 0, 1.0f}, {0.9f, true, 0, 1.0f}, {1.1f, true, 1, 1.0f}}},
     };
     for (const Case& c : cases)
     {

@@ -1,15 +1,17 @@
 #pragma once
 // What the end-to-end tests use on a small game of their own: pictures put into it and read back from its
-// screenshots, and a headless run of the real executable on it.
+// screenshots, and a headless run of the real executable on it, to its end or watched while it runs.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "resources/Bitmap.h"
@@ -67,8 +69,8 @@ inline std::unique_ptr<CBitmap> ReadPng(const std::string& iPath)
 // Runs the executable headless on the game in the folder's "game" (config.xml, Assets/), with the
 // runtime and data folders inside the folder too. Sound goes to the audio library's null output unless
 // the extra environment chooses another (ALSOFT_DRIVERS, ALSOFT_CONF).
-inline CProcessResult RunGame(const CTempDir& iDir, const std::vector<std::string>& iArguments,
-                              const std::vector<std::string>& iEnvironment = {})
+inline std::unique_ptr<CProcess> StartGame(const CTempDir& iDir, const std::vector<std::string>& iArguments,
+                                           const std::vector<std::string>& iEnvironment = {})
 {
     std::vector<std::string> arguments = {"--headless", "--root", iDir / "game"};
     arguments.insert(arguments.end(), iArguments.begin(), iArguments.end());
@@ -77,7 +79,39 @@ inline CProcessResult RunGame(const CTempDir& iDir, const std::vector<std::strin
     if (iEnvironment.empty())
         environment.push_back("ALSOFT_DRIVERS=null");
     environment.insert(environment.end(), iEnvironment.begin(), iEnvironment.end());
-    return CProcess::Run(arguments, environment);
+    return std::make_unique<CProcess>(CProcess::Executable(), arguments, environment);
+}
+
+inline CProcessResult RunGame(const CTempDir& iDir, const std::vector<std::string>& iArguments,
+                              const std::vector<std::string>& iEnvironment = {})
+{
+    return StartGame(iDir, iArguments, iEnvironment)->Wait();
+}
+
+// Waits until a game started by StartGame has written iText (to standard error with iError, else to
+// standard output) iCount times in all; false when it ends first or iSeconds pass.
+inline bool WaitForOutput(CProcess& iGame, const std::string& iText, bool iError = false, size_t iCount = 1,
+                          int iSeconds = 120)
+{
+    auto count = [&]
+    {
+        std::string output = iError ? iGame.ReadErr() : iGame.ReadOut();
+        size_t found = 0;
+        for (size_t at = output.find(iText); at != std::string::npos; at = output.find(iText, at + 1))
+            ++found;
+        return found;
+    };
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(iSeconds);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        if (count() >= iCount)
+            return true;
+        // What it wrote just before it ended still counts.
+        if (iGame.HasEnded())
+            return count() >= iCount;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
 }
 
 } // namespace Engine::Test

@@ -76,6 +76,46 @@ TEST_F(ResourceManTest, ReadsEveryManifestIntoItsRegistryInDocumentOrder)
     EXPECT_EQ(mResources->GetSoundData("s")->GetKind(), CResource::KindSoundData);
 }
 
+TEST_F(ResourceManTest, ReloadingAFileLoadsAgainEveryLoadedResourceReadFromIt)
+{
+    // Two textures and a font from one file (one manifest separating folders with "\\"), a texture
+    // from another file, and one from the same file that nobody has loaded.
+    PutFile(u"textures.xml",
+            "<TEXTURES><TEXTURE ID=\"a\" path=\"Pictures/a.txt\"/>"
+            "<TEXTURE ID=\"b\" path=\"Pictures\\a.txt\"/><TEXTURE ID=\"c\" path=\"Pictures/c.txt\"/>"
+            "<TEXTURE ID=\"idle\" path=\"Pictures/a.txt\"/></TEXTURES>");
+    PutFile(u"fonts.xml", "<FONTS><FONT ID=\"f\" path=\"Pictures/a.txt\"/></FONTS>");
+    PutFile(u"Pictures/a.txt", "3");
+    PutFile(u"Pictures\\a.txt", "3");
+    PutFile(u"Pictures/c.txt", "5");
+    Start();
+    CSharedPtr<CResource> a = mResources->GetTexture("a");
+    CSharedPtr<CResource> b = mResources->GetTexture("b");
+    CSharedPtr<CResource> c = mResources->GetTexture("c");
+    CSharedPtr<CResource> f = mResources->GetFont("f");
+    ASSERT_TRUE(a && b && c && f);
+    ASSERT_TRUE(a->IsLoaded() && b->IsLoaded() && c->IsLoaded() && f->IsLoaded());
+    CRecordingListener listener;
+    a->AddListener(&listener);
+    EXPECT_EQ(mResources->GetTotalMemory(), uint64_t(3 + 3 + 5 + 3) << 20);
+
+    PutFile(u"Pictures/a.txt", "7");
+    PutFile(u"Pictures\\a.txt", "7");
+    PutFile(u"Pictures/c.txt", "9");
+    EXPECT_EQ(mResources->ReloadFile(u"Pictures/a.txt"), 3u);
+    EXPECT_EQ(static_cast<CTestResource*>(a.Get())->mSizeMb, 7u);
+    EXPECT_EQ(static_cast<CTestResource*>(b.Get())->mSizeMb, 7u);
+    EXPECT_EQ(static_cast<CTestResource*>(f.Get())->mSizeMb, 7u);
+    // The other file stays as it was read; the resource nobody uses is left to load when asked.
+    EXPECT_EQ(static_cast<CTestResource*>(c.Get())->mSizeMb, 5u);
+    EXPECT_FALSE(Texture("idle")->IsLoaded());
+    // Users hear the old data go and the new come; the budget charges the new sizes.
+    EXPECT_EQ(listener.mLog, "unloaded request loaded afterload");
+    EXPECT_EQ(mResources->GetTotalMemory(), uint64_t(7 + 7 + 5 + 7) << 20);
+    EXPECT_EQ(mResources->ReloadFile(u"Pictures/none.txt"), 0u);
+    a->RemoveListener(&listener);
+}
+
 TEST_F(ResourceManTest, DropsDuplicatesRejectedAndUnmadeElements)
 {
     PutFile(u"textures.xml", "<TEXTURES>"

@@ -89,25 +89,51 @@ CProcess::~CProcess()
 CProcessResult CProcess::Wait()
 {
     CProcessResult result;
-    if (mPid > 0)
+    if (mEnded)
+        result.status = mStatus;
+    else if (mPid > 0)
     {
         int status = 0;
         if (::waitpid(mPid, &status, 0) == mPid && WIFEXITED(status))
             result.status = WEXITSTATUS(status);
-        mPid = -1;
     }
+    mPid = -1;
+    mEnded = false;
     result.out = ReadAll(mOutPath);
     result.err = ReadAll(mErrPath);
     return result;
 }
 
+bool CProcess::HasEnded()
+{
+    if (mEnded || mPid <= 0)
+        return true;
+    int status = 0;
+    if (::waitpid(mPid, &status, WNOHANG) != mPid)
+        return false;
+    mEnded = true;
+    mStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return true;
+}
+
+std::string CProcess::ReadOut() const
+{
+    return ReadAll(mOutPath);
+}
+
+std::string CProcess::ReadErr() const
+{
+    return ReadAll(mErrPath);
+}
+
 void CProcess::Kill()
 {
-    if (mPid > 0)
+    if (mPid > 0 && !mEnded)
         ::kill(mPid, SIGKILL);
 }
 
-CProcessResult CProcess::Run(const std::vector<std::string>& iArguments, const std::vector<std::string>& iEnvironment)
+CProcessResult CProcess::Run(const std::vector<std::string>& iArguments,
+                             const std::vector<std::string>& iEnvironment)
 {
     CProcess process(Executable(), iArguments, iEnvironment);
     return process.Wait();

@@ -25,16 +25,25 @@ public:
 
     // Waits for the end and reads the output.
     CProcessResult Wait();
+    // Whether it has ended, without waiting (Wait still gives its status and output).
+    bool HasEnded();
+    // What it has written so far.
+    std::string ReadOut() const;
+    std::string ReadErr() const;
     void Kill();
     bool Started() const { return mPid > 0; }
 
     // Path of the built quillmere executable.
     static std::string Executable();
     // Runs to the end.
-    static CProcessResult Run(const std::vector<std::string>& iArguments, const std::vector<std::string>& iEnvironment);
+    static CProcessResult Run(const std::vector<std::string>& iArguments,
+                              const std::vector<std::string>& iEnvironment);
 
 private:
     pid_t mPid = -1;
+    // Set once the end was seen without Wait.
+    bool mEnded = false;
+    int mStatus = -1;
     std::string mOutPath;
     std::string mErrPath;
 };
