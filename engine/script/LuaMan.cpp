@@ -101,14 +101,8 @@ const CLuaMan::CLibrary kLibraries[] = {
     {"lightMask", CLightMaskLib::GetFunctions()},
 };
 
-struct CConstant
-{
-    const char* name;
-    double value;
-};
-
 // Object kinds as object.getType reports them, and the class bits that object.checkClass tests.
-const CConstant kConstants[] = {
+const CLuaMan::CConstant kConstants[] = {
     {"gotGameObject", 0},
     {"gotLayer", 1},
     {"gotLocation", 2},
@@ -260,6 +254,11 @@ void CLuaMan::CStateCloser::operator()(lua_State* iState) const
 }
 
 CLuaMan::CLuaMan() : mLibraries(std::begin(kLibraries), std::end(kLibraries)) {}
+
+std::span<const CLuaMan::CConstant> CLuaMan::GetConstants()
+{
+    return kConstants;
+}
 
 CLuaMan::~CLuaMan()
 {
