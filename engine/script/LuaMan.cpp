@@ -58,9 +58,6 @@ const char* const kModule = "LuaMan";
 // Registry key of the table from global name to value, taken right after the state is set up.
 const char* const kPermanentsKey = "__perm";
 
-// Libraries whose functions are not written yet still get their table, so scripts can test for them.
-const luaL_Reg kNoFunctions[] = {{nullptr, nullptr}};
-
 // The order matters: a dotted name needs the table before its dot.
 const CLuaMan::CLibrary kLibraries[] = {
     {"object", CObjectLib::GetFunctions()},
