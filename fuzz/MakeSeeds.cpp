@@ -532,6 +532,13 @@ void TextSeeds()
           "4294967295 keydown M\r\n");
     Write("fuzz_input_replay", "blank", " \t\n#\n\v\f\n7 text\n");
 
+    Write("fuzz_script_notes", "notes",
+          "# Notes\npreface\n## object\nLocation objects.\n### object.getName\n\n`object.getName(id)` -> "
+          "name\n\n"
+          "The name.\n### cursor.primary.lock\nLocks it.\r\n");
+    Write("fuzz_script_notes", "errors",
+          "### object.getName\n\n### object.nothing\nx\n### object.getName\ny\n## no such\nz\n### .x\n");
+
     Write("fuzz_link", "web", "https://example.org/quillmere?from=game\n");
     Write("fuzz_link", "mail", "  mailto:someone@example.org \r\n");
     Write("fuzz_link", "program", "file:///usr/bin/xterm");

@@ -58,9 +58,6 @@ const char* const kModule = "LuaMan";
 // Registry key of the table from global name to value, taken right after the state is set up.
 const char* const kPermanentsKey = "__perm";
 
-// Libraries whose functions are not written yet still get their table, so scripts can test for them.
-const luaL_Reg kNoFunctions[] = {{nullptr, nullptr}};
-
 // The order matters: a dotted name needs the table before its dot.
 const CLuaMan::CLibrary kLibraries[] = {
     {"object", CObjectLib::GetFunctions()},
@@ -101,14 +98,8 @@ const CLuaMan::CLibrary kLibraries[] = {
     {"lightMask", CLightMaskLib::GetFunctions()},
 };
 
-struct CConstant
-{
-    const char* name;
-    double value;
-};
-
 // Object kinds as object.getType reports them, and the class bits that object.checkClass tests.
-const CConstant kConstants[] = {
+const CLuaMan::CConstant kConstants[] = {
     {"gotGameObject", 0},
     {"gotLayer", 1},
     {"gotLocation", 2},
@@ -260,6 +251,11 @@ void CLuaMan::CStateCloser::operator()(lua_State* iState) const
 }
 
 CLuaMan::CLuaMan() : mLibraries(std::begin(kLibraries), std::end(kLibraries)) {}
+
+std::span<const CLuaMan::CConstant> CLuaMan::GetConstants()
+{
+    return kConstants;
+}
 
 CLuaMan::~CLuaMan()
 {

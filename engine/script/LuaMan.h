@@ -7,6 +7,7 @@
 #include <list>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,13 @@ public:
     {
         const char* name;
         const luaL_Reg* functions;
+    };
+
+    // A number every state gets as a global.
+    struct CConstant
+    {
+        const char* name;
+        double value;
     };
 
     CLuaMan();
@@ -86,6 +94,8 @@ public:
 
     lua_State* GetState() const { return mState.get(); }
     const std::vector<CLibrary>& GetLibraries() const { return mLibraries; }
+    // The object kinds and class bits, as object.getType and object.checkClass use them.
+    static std::span<const CConstant> GetConstants();
     const std::vector<std::string>& GetCommands() const { return mCommands; }
     const std::list<CScheduledCommand>& GetScheduledCommands() const { return mScheduledCommands; }
     const CChunkCache& GetChunkCache() const { return mChunkCache; }
