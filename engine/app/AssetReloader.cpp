@@ -16,6 +16,7 @@
 #include "resources/ResourceMan.h"
 #include "scene/GameObject.h"
 #include "script/LuaMan.h"
+#include "script/LuaSyntaxCheck.h"
 #include "storage/Store.h"
 
 namespace Engine
@@ -188,11 +189,11 @@ bool CAssetReloader::RunScript(const std::string& iPath, const std::vector<std::
         return false;
     CApplication::CScript script{
         name, std::string(reinterpret_cast<const char*>(stream->GetData()), stream->GetSize())};
-    std::string error;
-    if (!lua->CheckSyntax(script.text, ReportName(iPath), error))
+    int line = 0;
+    std::string message;
+    if (!CLuaSyntaxCheck().Check(script.text, line, message))
     {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        std::fflush(stderr);
+        Report(iPath, line, message);
         return false;
     }
     Reloaded(iPath);

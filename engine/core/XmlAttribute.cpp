@@ -107,8 +107,7 @@ bool ParseXml(pugi::xml_document& oDocument, const void* iData, size_t iSize, in
         return true;
     // The parser gives a byte offset: count the lines up to it in the bytes as they were given. A text
     // without a root element is reported at its first line.
-    size_t offset =
-        result ? 0 : std::min(static_cast<size_t>(std::max<ptrdiff_t>(result.offset, 0)), iSize);
+    size_t offset = result ? 0 : std::min(static_cast<size_t>(std::max<ptrdiff_t>(result.offset, 0)), iSize);
     const char* bytes = static_cast<const char*>(iData);
     oLine = 1 + static_cast<int32_t>(std::count(bytes, bytes + offset, '\n'));
     oMessage = result ? "no root element" : result.description();

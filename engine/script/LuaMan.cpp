@@ -372,27 +372,6 @@ bool CLuaMan::RunScripts(const std::vector<CApplication::CScript>& iScripts)
     return true;
 }
 
-bool CLuaMan::CheckSyntax(const std::string& iText, const std::string& iFileName, std::string& oError)
-{
-    oError.clear();
-    lua_State* L = mState.get();
-    if (!L)
-        return false;
-    const int top = lua_gettop(L);
-    // "=" makes the name appear in messages as it is, not as a quoted source text; a short one, put back
-    // by the whole name afterwards, since Lua cuts long chunk names.
-    int status = luaL_loadbufferx(L, iText.data(), iText.size(), "=?", "t");
-    if (status != 0)
-    {
-        size_t length = 0;
-        const char* message = lua_tolstring(L, -1, &length);
-        std::string text = message ? std::string(message, length) : std::string("?: cannot be compiled");
-        oError = text.compare(0, 2, "?:") == 0 ? iFileName + text.substr(1) : iFileName + ": " + text;
-    }
-    lua_settop(L, top);
-    return status == 0;
-}
-
 bool CLuaMan::Execute(const std::string& iCode)
 {
     const size_t length = std::strlen(iCode.c_str());

@@ -60,9 +60,6 @@ public:
     // Runs script files in order; stops at the first that fails to compile or run. A script whose name is
     // not a single file name is refused with a panic and skipped.
     bool RunScripts(const std::vector<CApplication::CScript>& iScripts);
-    // Compiles a script's text without running it; when it does not compile, oError is the compiler's
-    // report with iFileName as the file ("FILE:LINE: message").
-    bool CheckSyntax(const std::string& iText, const std::string& iFileName, std::string& oError);
     // Compiles and runs a handler text (up to its first zero byte); an empty text succeeds untouched.
     bool Execute(const std::string& iCode);
     // Places the argument at the first "{0}" of the text, then runs it. A text argument goes in as a
