@@ -12,13 +12,6 @@
 namespace Engine
 {
 
-namespace
-{
-
-constexpr int32_t kNoId = CRegistryObject::kNoId;
-
-} // namespace
-
 CGUILayoutWindow::CGUILayoutWindow(const std::string& iName)
     : CGUIScrollableWindow(iName), mVertical("vertical", false, false), mRowSize("row_size", 5, 1),
       mItemSize("item_size", CVector2(100.0f, 100.0f), CVector2(0.0f, 0.0f)),

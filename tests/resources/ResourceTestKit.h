@@ -236,6 +236,8 @@ private:
 class CRecordingListener : public IResourceListener
 {
 public:
+    // Tests keep some in owning pointers, and some derive from it.
+    virtual ~CRecordingListener() = default;
     void OnResourceDestroyed(CResource*) override { Note("destroyed"); }
     void OnResourceRequest(CResource*) override { Note("request"); }
     void OnResourceLoaded(CResource*) override { Note("loaded"); }

@@ -51,7 +51,7 @@ CPlatformSDL::CPlatformSDL(const std::string& iRoot, bool iHeadless) : mRoot(iRo
     // A window close is a request the game answers, not an automatic quit.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (!mHeadless)
-        SetPanicBox([this](const std::string& iText, const std::string& iCaption) {
+        SetPanicBox([](const std::string& iText, const std::string& iCaption) {
             SDL_ShowSimpleMessageBox(0, iCaption.c_str(), iText.c_str(),
                                      CWindowSDL::Instance() ? CWindowSDL::Instance()->GetHandle() : nullptr);
         });
