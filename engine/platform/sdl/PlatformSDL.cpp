@@ -51,10 +51,13 @@ CPlatformSDL::CPlatformSDL(const std::string& iRoot, bool iHeadless) : mRoot(iRo
     // A window close is a request the game answers, not an automatic quit.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (!mHeadless)
-        SetPanicBox([](const std::string& iText, const std::string& iCaption) {
-            SDL_ShowSimpleMessageBox(0, iCaption.c_str(), iText.c_str(),
-                                     CWindowSDL::Instance() ? CWindowSDL::Instance()->GetHandle() : nullptr);
-        });
+        SetPanicBox(
+            [](const std::string& iText, const std::string& iCaption)
+            {
+                SDL_ShowSimpleMessageBox(0, iCaption.c_str(), iText.c_str(),
+                                         CWindowSDL::Instance() ? CWindowSDL::Instance()->GetHandle()
+                                                                : nullptr);
+            });
 }
 
 CPlatformSDL::~CPlatformSDL()
@@ -109,7 +112,8 @@ bool CPlatformSDL::PumpMessages(IWindowMessageHandler& iHandler)
                                                                        : 0;
             if (mask == 0)
                 break;
-            message.type = event.type == SDL_MOUSEBUTTONDOWN ? CWindowMessage::ButtonDown : CWindowMessage::ButtonUp;
+            message.type =
+                event.type == SDL_MOUSEBUTTONDOWN ? CWindowMessage::ButtonDown : CWindowMessage::ButtonUp;
             message.button = mask;
             message.x = event.button.x;
             message.y = event.button.y;
@@ -196,12 +200,15 @@ bool CPlatformSDL::OpenLink(const std::u16string& iLink)
         return false;
     // The opener may run for as long as the browser it starts; a waiter reaps it whenever it ends,
     // so no finished opener lingers as a zombie.
-    std::thread([child] {
-        int status;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR)
+    std::thread(
+        [child]
         {
-        }
-    }).detach();
+            int status;
+            while (waitpid(child, &status, 0) < 0 && errno == EINTR)
+            {
+            }
+        })
+        .detach();
     SDL_Delay(100);
     return true;
 }
