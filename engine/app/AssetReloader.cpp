@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include "app/Application.h"
+#include "app/XmlLineMap.h"
 #include "core/XmlAttribute.h"
 #include "game/GUIPack.h"
 #include "game/LevelMan.h"
@@ -49,14 +50,6 @@ bool Lists(const std::vector<CApplication::CScript>& iScripts, const std::string
 {
     return std::any_of(iScripts.begin(), iScripts.end(),
                        [&](const CApplication::CScript& iScript) { return iScript.name == iName; });
-}
-
-// The line (from 1) of a byte offset into a text file.
-int32_t LineAt(const CMemoryStream& iText, ptrdiff_t iOffset)
-{
-    const char* bytes = reinterpret_cast<const char*>(iText.GetData());
-    size_t end = std::min(static_cast<size_t>(std::max<ptrdiff_t>(iOffset, 0)), size_t(iText.GetSize()));
-    return 1 + static_cast<int32_t>(std::count(bytes, bytes + end, '\n'));
 }
 
 std::unique_ptr<CMemoryStream> OpenAsset(const std::string& iPath)
@@ -148,7 +141,9 @@ bool CAssetReloader::ReloadPack(const std::string& iPath, const std::string& iFo
     if (now == old)
     {
         // Reported where the description's root element starts.
-        int32_t rootLine = LineAt(*stream, document.document_element().offset_debug());
+        int32_t rootLine =
+            CXmlLineMap(std::string_view(reinterpret_cast<const char*>(stream->GetData()), stream->GetSize()))
+                .GetLine(document.document_element().offset_debug());
         Report(iPath, rootLine,
                iLocation ? "no location could be read from the description"
                          : "no GUI desktop could be read from the description");
