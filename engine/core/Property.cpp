@@ -1,25 +1,34 @@
 #include "core/Property.h"
 
+#include "core/PropertyName.h"
+
 namespace Engine
 {
 
-CProperty::CProperty(int iType, std::string iName)
-    : mType(iType), mFlags(iType >= 1 && iType <= 11 ? 1u << iType : 1u), mName(std::move(iName)), mFullName(mName)
+CProperty::CProperty(int iType, std::string_view iName)
+    : mType(iType), mFlags(iType >= 1 && iType <= 11 ? 1u << iType : 1u),
+      mName(&CPropertyName::Intern(iName)), mFullName(mName)
 {
 }
 
 void CProperty::SetParent(CProperty* iParent)
 {
     mParent = iParent;
-    mFullName = mName;
+    if (!iParent)
+    {
+        mFullName = mName;
+        return;
+    }
+    std::string fullName = *mName;
     for (CProperty* parent = iParent; parent; parent = parent->mParent)
-        mFullName = parent->mName + "_" + mFullName;
+        fullName = *parent->mName + "_" + fullName;
+    mFullName = &CPropertyName::Intern(fullName);
 }
 
 void CProperty::NotifyChanged()
 {
     if (mOnChanged)
-        mOnChanged(*this);
+        (mOwner->*mOnChanged)(*this);
 }
 
 } // namespace Engine

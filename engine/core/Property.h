@@ -3,9 +3,9 @@
 // and saves itself in a binary stream.
 
 #include <cstdint>
-#include <functional>
 #include <pugixml.hpp>
 #include <string>
+#include <string_view>
 
 #include "core/PropertyEventHandler.h"
 #include "core/Serializable.h"
@@ -31,9 +31,10 @@ public:
         TypeSet = 11
     };
 
-    using ChangedCallback = std::function<void(CProperty& iProperty)>;
+    // A member of the owner; every owner is an IPropertyEventHandler, so one pointer type serves all.
+    using ChangedCallback = void (IPropertyEventHandler::*)(CProperty& iProperty);
 
-    CProperty(int iType, std::string iName);
+    CProperty(int iType, std::string_view iName);
     ~CProperty() override = default;
 
     virtual void ReadXml(const pugi::xml_node& iElement) = 0;
@@ -46,8 +47,8 @@ public:
 
     int GetType() const { return mType; }
     uint32_t GetFlags() const { return mFlags; }
-    const std::string& GetName() const { return mName; }
-    const std::string& GetFullName() const { return mFullName; }
+    const std::string& GetName() const { return *mName; }
+    const std::string& GetFullName() const { return *mFullName; }
     CProperty* GetParent() const { return mParent; }
     void SetParent(CProperty* iParent);
 
@@ -55,7 +56,7 @@ public:
     template <class Owner> void SetOnChanged(Owner* iOwner, void (Owner::*iCallback)(CProperty&))
     {
         mOwner = iOwner;
-        mOnChanged = [iOwner, iCallback](CProperty& iProperty) { (iOwner->*iCallback)(iProperty); };
+        mOnChanged = static_cast<ChangedCallback>(iCallback);
     }
     IPropertyEventHandler* GetOwner() const { return mOwner; }
 
@@ -64,11 +65,13 @@ protected:
 
     int mType;
     uint32_t mFlags;
-    std::string mName;
-    std::string mFullName;
+    // Shared copies (CPropertyName): a scene holds tens of thousands of properties with few names.
+    const std::string* mName;
+    const std::string* mFullName;
     CProperty* mParent = nullptr;
+    // The setter and the change callback are members of this owner.
     IPropertyEventHandler* mOwner = nullptr;
-    ChangedCallback mOnChanged;
+    ChangedCallback mOnChanged = nullptr;
 };
 
 } // namespace Engine

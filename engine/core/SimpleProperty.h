@@ -3,7 +3,7 @@
 
 #include "core/XmlAttribute.h"
 #include <cstring>
-#include <functional>
+#include <string_view>
 #include <type_traits>
 
 #include "core/Property.h"
@@ -16,10 +16,11 @@ template <class T> class CSimpleProperty : public CProperty
 {
 public:
     using Traits = CPropertyTraits<T>;
-    using Setter = std::function<void(CSimpleProperty<T>& iProperty, const T& iValue)>;
+    // A member of the owner, like the change callback.
+    using Setter = void (IPropertyEventHandler::*)(CSimpleProperty<T>& iProperty, const T& iValue);
 
-    CSimpleProperty(std::string iName, const T& iValue, const T& iDefault)
-        : CProperty(Traits::kType, std::move(iName)), mValue(iValue), mDefaultValue(iDefault)
+    CSimpleProperty(std::string_view iName, const T& iValue, const T& iDefault)
+        : CProperty(Traits::kType, iName), mValue(iValue), mDefaultValue(iDefault)
     {
     }
 
@@ -33,7 +34,7 @@ public:
     void SetValue(const T& iValue)
     {
         if (mSetter)
-            mSetter(*this, iValue);
+            (mOwner->*mSetter)(*this, iValue);
         else
             mValue = iValue;
         NotifyChanged();
@@ -43,13 +44,12 @@ public:
     void SetSetter(Owner* iOwner, void (Owner::*iSetter)(CSimpleProperty<T>&, const T&))
     {
         mOwner = iOwner;
-        mSetter = [iOwner, iSetter](CSimpleProperty<T>& iProperty, const T& iValue)
-        { (iOwner->*iSetter)(iProperty, iValue); };
+        mSetter = static_cast<Setter>(iSetter);
     }
 
     void ReadXml(const pugi::xml_node& iElement) override
     {
-        pugi::xml_attribute attribute = FindAttribute(iElement, mFullName.c_str());
+        pugi::xml_attribute attribute = FindAttribute(iElement, mFullName->c_str());
         if (!attribute || !Traits::FromText(attribute.value(), mValue))
             mValue = mDefaultValue;
     }
@@ -58,9 +58,9 @@ public:
     {
         if (!IsChanged())
             return;
-        pugi::xml_attribute attribute = iElement.attribute(mFullName.c_str());
+        pugi::xml_attribute attribute = iElement.attribute(mFullName->c_str());
         if (!attribute)
-            attribute = iElement.append_attribute(mFullName.c_str());
+            attribute = iElement.append_attribute(mFullName->c_str());
         attribute.set_value(Traits::ToText(mValue).c_str());
     }
 
@@ -82,7 +82,7 @@ public:
 private:
     T mValue;
     T mDefaultValue;
-    Setter mSetter;
+    Setter mSetter = nullptr;
 };
 
 } // namespace Engine

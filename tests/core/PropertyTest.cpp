@@ -244,3 +244,29 @@ TEST(Property, SetAddFindCopy)
     EXPECT_EQ(one.a.GetValue(), 42);
     EXPECT_EQ(one.b.GetValue(), "copied");
 }
+
+TEST(Property, NamesAreSharedAndNestedNamesJoinTheirParents)
+{
+    // Every property of one name points at one copy of it, however the name was spelled in the code.
+    CSimpleProperty<int32_t> first("shared_name", 0, 0);
+    CSimpleProperty<float> second(std::string("shared_") + "name", 0.0f, 0.0f);
+    EXPECT_EQ(&first.GetName(), &second.GetName());
+    EXPECT_EQ(first.GetName(), "shared_name");
+    EXPECT_EQ(&first.GetFullName(), &first.GetName());
+
+    // A property under others is read and written under its ancestors' names joined by "_".
+    CSimpleProperty<int32_t> outer("outer", 0, 0), inner("inner", 0, 0), leaf("leaf", 7, 0);
+    inner.SetParent(&outer);
+    leaf.SetParent(&inner);
+    EXPECT_EQ(leaf.GetName(), "leaf");
+    EXPECT_EQ(leaf.GetFullName(), "outer_inner_leaf");
+    pugi::xml_document document;
+    pugi::xml_node element = document.append_child("E");
+    leaf.WriteXml(element);
+    EXPECT_STREQ(element.attribute("outer_inner_leaf").value(), "7");
+    element.attribute("outer_inner_leaf").set_value("9");
+    leaf.ReadXml(element);
+    EXPECT_EQ(leaf.GetValue(), 9);
+    leaf.SetParent(nullptr);
+    EXPECT_EQ(leaf.GetFullName(), "leaf");
+}
