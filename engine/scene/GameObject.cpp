@@ -31,20 +31,20 @@ thread_local int tReadDepth = 0;
 } // namespace
 
 CGameObject::CGameObject(const std::string& iName)
-    : mName("name", iName, ""), mPosition("position", CVector2(0.0f, 0.0f), CVector2(0.0f, 0.0f)),
+    : mChildren(this), mPosition("position", CVector2(0.0f, 0.0f), CVector2(0.0f, 0.0f)),
       mAngle("angle", 0.0f, 0.0f), mScale("scale", CVector2(1.0f, 1.0f), CVector2(1.0f, 1.0f)),
       mSize("size", CVector2(100.0f, 100.0f), CVector2(1.0f, 1.0f)),
       mPivot("pivot", CVector2(0.0f, 0.0f), CVector2(0.0f, 0.0f)), mVisible("visible", true, true),
-      mNearThanParent("near_than_parent", true, true), mBoxBoundary("box_boundary", false, false),
+      mNearThanParent("near_than_parent", true, true), mOnUpdate("on_update", "", ""),
+      mAttachedAnimations(this), mName("name", iName, ""), mBoxBoundary("box_boundary", false, false),
       mClickAlways("click_always", false, false), mMouseCapture("mouse_capture", false, false),
       mOnClick("on_click", "", ""), mOnRightClick("on_right_click", "", ""),
       mOnMouseDown("on_mouse_down", "", ""), mOnMouseUp("on_mouse_up", "", ""),
       mOnMouseEnter("on_mouse_enter", "", ""), mOnMouseLeave("on_mouse_leave", "", ""),
-      mOnUpdate("on_update", "", ""), mOnSaveState("on_savestate", "", ""),
-      mOnLoadState("on_loadstate", "", ""), mLuaHandlersEnabled("lua_handlers_enabled", true, true),
-      mCursorName("cursor", "", ""), mSystemCursor("system_cursor", "", ""),
-      mHintTextProperty("hint_text", u"", u""), mHintTextId("hint_text_id", "", ""), mChildren(this),
-      mAttachedAnimations(this), mAnimations(this)
+      mOnSaveState("on_savestate", "", ""), mOnLoadState("on_loadstate", "", ""),
+      mLuaHandlersEnabled("lua_handlers_enabled", true, true), mCursorName("cursor", "", ""),
+      mSystemCursor("system_cursor", "", ""), mHintTextProperty("hint_text", u"", u""),
+      mHintTextId("hint_text_id", "", ""), mAnimations(this)
 {
     SetRegistryKind(kRegistryKind);
     mPosition.SetOnChanged(this, &CGameObject::OnTransformChanged);

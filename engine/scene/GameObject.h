@@ -205,39 +205,7 @@ public:
     // The cursor manager's library of drawn cursors, while it exists.
     static void SetCursorLookup(IGameCursorLookup* iLookup) { sCursorLookup = iLookup; }
 
-    // Public so scripts, animations and tests reach them like any other property.
-    CSimpleProperty<std::string> mName;
-    CSimpleProperty<CVector2> mPosition;
-    CSimpleProperty<float> mAngle;
-    CSimpleProperty<CVector2> mScale;
-    CSimpleProperty<CVector2> mSize;
-    CSimpleProperty<CVector2> mPivot;
-    CSimpleProperty<bool> mVisible;
-    CSimpleProperty<bool> mNearThanParent;
-    CSimpleProperty<bool> mBoxBoundary;
-    CSimpleProperty<bool> mClickAlways;
-    // Set by code only: neither read from elements nor saved.
-    CSimpleProperty<bool> mMouseCapture;
-    CSimpleProperty<std::string> mOnClick;
-    CSimpleProperty<std::string> mOnRightClick;
-    CSimpleProperty<std::string> mOnMouseDown;
-    CSimpleProperty<std::string> mOnMouseUp;
-    CSimpleProperty<std::string> mOnMouseEnter;
-    CSimpleProperty<std::string> mOnMouseLeave;
-    CSimpleProperty<std::string> mOnUpdate;
-    CSimpleProperty<std::string> mOnSaveState;
-    CSimpleProperty<std::string> mOnLoadState;
-    CSimpleProperty<bool> mLuaHandlersEnabled;
-    CSimpleProperty<std::string> mCursorName;
-    CSimpleProperty<std::string> mSystemCursor;
-    CSimpleProperty<std::u16string> mHintTextProperty;
-    CSimpleProperty<std::string> mHintTextId;
-
 protected:
-    // Kinds set their code and OR in their class bit in their constructors.
-    int32_t mKind = kKind;
-    uint32_t mClassFlags = kClassBit;
-
     void ReportEvent(int iEvent);
     void RefreshHintText();
     void ResolveCursor();
@@ -259,24 +227,69 @@ private:
 
     static inline IGameCursorLookup* sCursorLookup = nullptr;
 
+    // The state every frame reads of every object (moving it, the update walk, hit collection, drawing)
+    // is declared first and together: in a large scene each object then costs a frame few cache lines.
+protected:
+    // Kinds set their code and OR in their class bit in their constructors.
+    int32_t mKind = kKind;
+    uint32_t mClassFlags = kClassBit;
+
+private:
     bool mDestroyNotified = false;
     bool mOwnedRoot = false;
-    CPropertySet mProperties;
+    bool mHovered = false;
+    CGameObject* mParent = nullptr;
     CMatrix3 mLocalMatrix;
     CMatrix3 mParentWorldMatrix;
     CMatrix3 mWorldMatrix;
     CRectF mLocalBounds = CRectF::Empty();
     CRectF mWorldBounds = CRectF::Empty();
-    CGameObject* mParent = nullptr;
     CGameObjectCollection mChildren;
-    // Declared after the attached set: animations leave it as they are deleted.
+
+public:
+    // Public so scripts, animations and tests reach them like any other property; the transform and
+    // the flags the tree walks read come first.
+    CSimpleProperty<CVector2> mPosition;
+    CSimpleProperty<float> mAngle;
+    CSimpleProperty<CVector2> mScale;
+    CSimpleProperty<CVector2> mSize;
+    CSimpleProperty<CVector2> mPivot;
+    CSimpleProperty<bool> mVisible;
+    CSimpleProperty<bool> mNearThanParent;
+    CSimpleProperty<std::string> mOnUpdate;
+
+private:
+    // Declared before the declared set: animations leave it as they are deleted.
     CAttachedAnimations mAttachedAnimations;
+
+public:
+    CSimpleProperty<std::string> mName;
+    CSimpleProperty<bool> mBoxBoundary;
+    CSimpleProperty<bool> mClickAlways;
+    // Set by code only: neither read from elements nor saved.
+    CSimpleProperty<bool> mMouseCapture;
+    CSimpleProperty<std::string> mOnClick;
+    CSimpleProperty<std::string> mOnRightClick;
+    CSimpleProperty<std::string> mOnMouseDown;
+    CSimpleProperty<std::string> mOnMouseUp;
+    CSimpleProperty<std::string> mOnMouseEnter;
+    CSimpleProperty<std::string> mOnMouseLeave;
+    CSimpleProperty<std::string> mOnSaveState;
+    CSimpleProperty<std::string> mOnLoadState;
+    CSimpleProperty<bool> mLuaHandlersEnabled;
+    CSimpleProperty<std::string> mCursorName;
+    CSimpleProperty<std::string> mSystemCursor;
+    CSimpleProperty<std::u16string> mHintTextProperty;
+    CSimpleProperty<std::string> mHintTextId;
+
+private:
+    // After every property: the set names them.
+    CPropertySet mProperties;
     CAnimationSet mAnimations;
     std::vector<IGameObjectListener*> mListeners;
     IGameObjectEventListener* mEventListener = nullptr;
     std::unique_ptr<CObjectCollision> mCollision;
     CGameObject* mCursor = nullptr;
-    bool mHovered = false;
     std::u16string mHintText;
 };
 

@@ -41,8 +41,8 @@ bool Outside(float iValue)
 } // namespace
 
 CSprite::CSprite(const std::string& iName)
-    : CGameObject(iName), mChangeMaterialWhenAnimation("change_material_when_animation", true, true),
-      mTexelToPixel("texel_to_pixel", true, true), mMaterial("default_")
+    : CGameObject(iName), mTexelToPixel("texel_to_pixel", true, true),
+      mChangeMaterialWhenAnimation("change_material_when_animation", true, true), mMaterial("default_")
 {
     mKind = kKind;
     mClassFlags |= kClassBit;

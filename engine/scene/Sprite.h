@@ -56,22 +56,26 @@ public:
     // The texel of the hit mask drawn under a world point; false outside the box or without a texture.
     bool FindTexelAt(const CVector2& iPoint, int32_t& oX, int32_t& oY);
 
-    CSimpleProperty<bool> mChangeMaterialWhenAnimation;
-    CSimpleProperty<bool> mTexelToPixel;
-
 protected:
     void SetCurrentMaterial(CMaterial* iMaterial);
     // Puts an unrotated, unscaled sprite's box corner on whole world units.
     void UpdateSnap();
     void RebuildGeometry();
 
-    CMaterial mMaterial;
+    // What moving and drawing read every frame, together.
     CMaterial* mCurrentMaterial = nullptr;
-    CRenderOperation mQuad;
     bool mGeometryStale = true;
     bool mSnapActive = false;
     CVector2 mSnapOffset;
     CVector2 mQuadOffset;
+    CRenderOperation mQuad;
+
+public:
+    CSimpleProperty<bool> mTexelToPixel;
+    CSimpleProperty<bool> mChangeMaterialWhenAnimation;
+
+protected:
+    CMaterial mMaterial;
 
 private:
     void OnTexelToPixelChanged(CProperty& iProperty);
