@@ -1,5 +1,6 @@
 #include "core/Registry.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "core/Crc32.h"
@@ -52,7 +53,38 @@ bool CRegistry::Insert(CRegistryObject* iObject, int32_t iId)
     mById[iId] = it;
     mByObject[iObject] = it;
     mByName[crc] = it;
+    IndexDense(iId, iObject);
     return true;
+}
+
+void CRegistry::IndexDense(int32_t iId, CRegistryObject* iObject)
+{
+    // IDs keep counting across level changes: the table starts at the first ID an empty registry takes.
+    if (mById.size() == 1)
+    {
+        mDenseBase = iId;
+        mDenseById.clear();
+    }
+    int64_t offset = int64_t(iId) - int64_t(mDenseBase);
+    // An ID far from what is registered (restored from a saved state) is left to the map.
+    if (offset < 0 || uint64_t(offset) >= std::max<uint64_t>(mDenseById.size(), 2 * mById.size() + 4096))
+        return;
+    size_t index = size_t(offset);
+    if (index >= mDenseById.size())
+    {
+        size_t oldSize = mDenseById.size();
+        size_t size = std::max<size_t>(oldSize, 64);
+        while (size <= index)
+            size *= 2;
+        mDenseById.resize(size, nullptr);
+        for (const auto& [registeredId, entry] : mById)
+        {
+            int64_t registered = int64_t(registeredId) - int64_t(mDenseBase);
+            if (registered >= int64_t(oldSize) && registered < int64_t(size))
+                mDenseById[size_t(registered)] = entry->object;
+        }
+    }
+    mDenseById[index] = iObject;
 }
 
 int32_t CRegistry::Add(CRegistryObject* iObject)
@@ -90,6 +122,8 @@ bool CRegistry::Remove(CRegistryObject* iObject)
     if (found == mByObject.end())
         return false;
     auto it = found->second;
+    if (InDense(it->id))
+        mDenseById[DenseIndex(it->id)] = nullptr;
     mById.erase(it->id);
     mByName.erase(Crc32(it->name));
     mByObject.erase(found);
@@ -106,6 +140,7 @@ void CRegistry::Clear()
     for (CRegistryEntry& entry : removed)
         entry.object->SetId(CRegistryObject::kNoId);
     mById.clear();
+    mDenseById.clear();
     mByObject.clear();
     mByName.clear();
     mEntries.clear();
@@ -115,6 +150,8 @@ void CRegistry::Clear()
 
 CRegistryObject* CRegistry::FindById(int32_t iId) const
 {
+    if (InDense(iId))
+        return mDenseById[DenseIndex(iId)];
     auto it = mById.find(iId);
     return it == mById.end() ? nullptr : it->second->object;
 }

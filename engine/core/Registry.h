@@ -70,6 +70,12 @@ public:
 
 private:
     bool Insert(CRegistryObject* iObject, int32_t iId);
+    void IndexDense(int32_t iId, CRegistryObject* iObject);
+    size_t DenseIndex(int32_t iId) const { return size_t(int64_t(iId) - int64_t(mDenseBase)); }
+    bool InDense(int32_t iId) const
+    {
+        return int64_t(iId) >= int64_t(mDenseBase) && DenseIndex(iId) < mDenseById.size();
+    }
     // The ID after iId, skipping "no ID"; counted in unsigned so the largest ID wraps instead of
     // overflowing.
     static int32_t Advance(int32_t iId)
@@ -80,6 +86,10 @@ private:
 
     std::list<CRegistryEntry> mEntries;
     std::unordered_map<int32_t, std::list<CRegistryEntry>::iterator> mById;
+    // IDs come densely, one after another, so an array reaches the object in one step where the map
+    // takes several; it holds the IDs from mDenseBase on.
+    std::vector<CRegistryObject*> mDenseById;
+    int32_t mDenseBase = 0;
     std::unordered_map<const CRegistryObject*, std::list<CRegistryEntry>::iterator> mByObject;
     std::unordered_map<uint32_t, std::list<CRegistryEntry>::iterator> mByName;
     int32_t mNextId = 0;

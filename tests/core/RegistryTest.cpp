@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <limits>
+#include <list>
+#include <map>
+#include <sys/resource.h>
 
 #include "core/Crc32.h"
 #include "core/Registry.h"
@@ -108,6 +111,96 @@ TEST(Registry, TheLargestIdFromASavedStateLeavesTheCounterAlone)
     CNamed next("next");
     EXPECT_EQ(registry.Add(&next), 1);
     EXPECT_EQ(registry.FindById(std::numeric_limits<int32_t>::max()), &restored);
+}
+
+namespace
+{
+
+long PeakMemoryKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+TEST(Registry, FindByIdFollowsAddsRemovalsRestoresAndClear)
+{
+    CRegistry registry;
+    std::list<CNamed> objects;
+    std::map<int32_t, CRegistryObject*> registered;
+    auto make = [&] { return &objects.emplace_back("o" + std::to_string(objects.size())); };
+    auto add = [&](int32_t iExpectedId)
+    {
+        CNamed* object = make();
+        ASSERT_EQ(registry.Add(object), iExpectedId);
+        registered[iExpectedId] = object;
+    };
+    auto restore = [&](int32_t iId)
+    {
+        CNamed* object = make();
+        object->SetId(iId);
+        ASSERT_TRUE(registry.AddWithId(object));
+        registered[iId] = object;
+    };
+    auto remove = [&](int32_t iId)
+    {
+        ASSERT_TRUE(registry.Remove(registered.at(iId)));
+        registered.erase(iId);
+    };
+    // Every registered object is found under its ID, and each unregistered probe finds nothing.
+    auto expectExactly = [&](const std::vector<int32_t>& iUnregistered)
+    {
+        EXPECT_EQ(registry.GetCount(), registered.size());
+        for (const auto& [id, object] : registered)
+            EXPECT_EQ(registry.FindById(id), object) << "ID " << id;
+        for (int32_t id : iUnregistered)
+            EXPECT_EQ(registry.FindById(id), nullptr) << "ID " << id;
+    };
+
+    for (int32_t id = 0; id < 100; ++id)
+        add(id);
+    remove(7);
+    remove(99);
+    expectExactly({7, 99, 100, -2, std::numeric_limits<int32_t>::min()});
+
+    // Restored past what the few objects justify, then in-order IDs after it until the lookup must
+    // reach it by the same road as its neighbours.
+    restore(5000);
+    expectExactly({4999, 5001});
+    for (int32_t id = 5001; id <= 5800; ++id)
+        add(id);
+    expectExactly({7, 99, 100, 4999, 5801});
+
+    // An ID from a saved state far beyond the rest: found, later Adds continue past it, and nothing of
+    // the size of its value is allocated (a table reaching it would take 16 GB).
+    const long peakBefore = PeakMemoryKb();
+    restore(2'000'000'000);
+    add(2'000'000'001);
+    expectExactly({7, 5801, 1'999'999'999, 2'000'000'002, -2});
+    EXPECT_LT(PeakMemoryKb() - peakBefore, 256 * 1024);
+
+    std::vector<int32_t> wereRegistered;
+    for (const auto& [id, object] : registered)
+        wereRegistered.push_back(id);
+    registry.Clear();
+    registered.clear();
+    expectExactly(wereRegistered);
+
+    // Old IDs given again after the Clear find only their new objects.
+    restore(8);
+    restore(5000);
+    expectExactly({0, 7, 9, 4999, 5001, 2'000'000'000});
+
+    // Emptied one object at a time, then filled again from where the count stands: the new IDs are
+    // found, the old ones are not.
+    remove(8);
+    remove(5000);
+    for (int32_t id = 2'000'000'002; id < 2'000'000'102; ++id)
+        add(id);
+    remove(2'000'000'050);
+    expectExactly({8, 5000, 2'000'000'001, 2'000'000'050, 2'000'000'102});
 }
 
 TEST(Registry, NamesAreUniqueByCrc)
