@@ -6,6 +6,9 @@
 // one draw call per frame (for the on_update game, an empty frame). Prints milliseconds per frame of
 // both and their ratio.
 //
+// Each benchmark runs three times, the runs of all of them shuffled together, and the best run of each
+// counts: a neighbour's burst on a shared machine then slows one run of one side, not the ratio.
+//
 //   build/bench/bench_Frame            (a Release build: cmake -DCMAKE_BUILD_TYPE=Release)
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -38,10 +41,19 @@ namespace
 
 constexpr int kWarmUpFrames = 20;
 
+constexpr int kRuns = 3;
+
+// The best run of each: wall time per frame, and this thread's processor time per frame (the engine's
+// and Lua's own work, without what the rasteriser's threads do).
 std::map<std::string, double> gFrameSeconds;
-// This thread's processor time per frame: the engine's and Lua's own work, without what the rasteriser's
-// threads do.
 std::map<std::string, double> gFrameCpuSeconds;
+
+void Keep(std::map<std::string, double>& ioBest, const std::string& iName, double iSeconds)
+{
+    auto found = ioBest.find(iName);
+    if (found == ioBest.end() || iSeconds < found->second)
+        ioBest[iName] = iSeconds;
+}
 
 double ThreadSeconds()
 {
@@ -92,7 +104,7 @@ bool WriteGame(const Bench::CGameFolder& iFolder, int iCount, int iSide)
     std::string objects;
     for (int i = 1; i <= iCount; ++i)
     {
-        std::string name = "s" + std::to_string(i);
+        std::string name = std::string("s").append(std::to_string(i));
         if (iSide > 0)
             objects += "<SPRITE name='" + name + "' position='" + std::to_string(BaseX(i)) + ";" +
                        std::to_string(BaseY(i)) + "' size='" + std::to_string(iSide) + ";" +
@@ -154,8 +166,8 @@ void EngineFrames(benchmark::State& ioState, const std::string& iName, int iCoun
         glFinish();
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    gFrameSeconds[iName] = seconds / Bench::CBenchKit::Frames(ioState);
-    gFrameCpuSeconds[iName] = (ThreadSeconds() - cpuStart) / Bench::CBenchKit::Frames(ioState);
+    Keep(gFrameSeconds, iName, seconds / Bench::CBenchKit::Frames(ioState));
+    Keep(gFrameCpuSeconds, iName, (ThreadSeconds() - cpuStart) / Bench::CBenchKit::Frames(ioState));
     ioState.counters["draw_calls"] =
         double(device->GetDrawCallCount() - drawCalls) / Bench::CBenchKit::Frames(ioState);
     ioState.counters["objects"] = iCount;
@@ -192,8 +204,8 @@ void PlainGLFrames(benchmark::State& ioState, const std::string& iName, int iCou
     for (auto _ : ioState)
         frame();
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    gFrameSeconds[iName] = seconds / Bench::CBenchKit::Frames(ioState);
-    gFrameCpuSeconds[iName] = (ThreadSeconds() - cpuStart) / Bench::CBenchKit::Frames(ioState);
+    Keep(gFrameSeconds, iName, seconds / Bench::CBenchKit::Frames(ioState));
+    Keep(gFrameCpuSeconds, iName, (ThreadSeconds() - cpuStart) / Bench::CBenchKit::Frames(ioState));
     ioState.counters["draw_calls"] = iCount > 0 ? 1 : 0;
 }
 
@@ -218,7 +230,8 @@ int main(int argc, char** argv)
             { EngineFrames(ioState, std::string("engine ") + game.name, game.count, game.side); })
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
-            ->Iterations(200);
+            ->Iterations(200)
+            ->Repetitions(kRuns);
         benchmark::RegisterBenchmark(("Floor/" + std::string(game.name)).c_str(),
                                      [game](benchmark::State& ioState) {
                                          PlainGLFrames(ioState, std::string("floor ") + game.name,
@@ -226,8 +239,15 @@ int main(int argc, char** argv)
                                      })
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
-            ->Iterations(200);
+            ->Iterations(200)
+            ->Repetitions(kRuns);
     }
+    // The runs of every benchmark shuffled together unless the command line says otherwise.
+    std::vector<char*> arguments(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleave.data());
+    argc = int(arguments.size());
+    argv = arguments.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -239,9 +259,10 @@ int main(int argc, char** argv)
         if (!gFrameSeconds.count(engine) || !gFrameSeconds.count(floor) || gFrameSeconds[floor] <= 0)
             continue;
         if (game.side > 0)
-            std::printf("%s: engine %.2f ms per frame, floor %.2f ms: %.2f times the floor\n", game.name,
-                        gFrameSeconds[engine] * 1e3, gFrameSeconds[floor] * 1e3,
-                        gFrameSeconds[engine] / gFrameSeconds[floor]);
+            std::printf(
+                "%s: engine %.2f ms per frame, floor %.2f ms: %.2f times the floor (best of %d runs each)\n",
+                game.name, gFrameSeconds[engine] * 1e3, gFrameSeconds[floor] * 1e3,
+                gFrameSeconds[engine] / gFrameSeconds[floor], kRuns);
         else
             std::printf("%s: engine %.2f ms per frame (%.3f ms on this thread), empty frame %.2f ms (%.3f ms "
                         "on this thread): %.3f ms of engine and Lua time\n",
