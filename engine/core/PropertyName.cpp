@@ -32,7 +32,7 @@ CNameTable& Table()
 const std::string& CPropertyName::Intern(std::string_view iName)
 {
     CNameTable& table = Table();
-    // Objects are not built on one thread only.
+    // Properties may be made on any thread.
     std::lock_guard<std::mutex> hold(table.lock);
     auto found = table.names.find(iName);
     if (found == table.names.end())
