@@ -3,6 +3,7 @@
 // drawn from a second material ("progressmat_" attributes) that covers the part from min to progress.
 
 #include "gui/GUIControl.h"
+#include "render/RenderOperation.h"
 
 namespace Engine
 {

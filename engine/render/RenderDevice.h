@@ -12,6 +12,7 @@
 #include "core/RectF.h"
 #include "core/Vector2.h"
 #include "render/RenderTypes.h"
+#include "render/Vertex.h"
 
 namespace Engine
 {
@@ -71,6 +72,10 @@ public:
     virtual void EndScene() = 0;
     virtual void Render(CVertexBuffer* iVertexBuffer) = 0;
     virtual void Render(const CRenderOperation* iOperation) = 0;
+    // One rectangle as an indexed list of two triangles (0 1 2, 0 2 3) in a format of kind 2 or 3 (a
+    // kind-2 quad ignores the texture coordinates): what sprites draw, without building an operation.
+    // This one builds the operation and draws it; a device may take the corners directly.
+    virtual void RenderQuad(const CVertexPCT (&iQuad)[4], const CVertexFormat* iFormat);
     virtual void Present() = 0;
     // Added to positions by users that must hit texel centres exactly.
     virtual CVector2 GetTexelOffset() = 0;

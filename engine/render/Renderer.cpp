@@ -440,6 +440,16 @@ void CRenderer::Render(const CRenderOperation& iOperation)
     mDevice->Render(&iOperation);
 }
 
+void CRenderer::RenderQuad(const CVertexPCT (&iQuad)[4], int iKind, bool iRepeat)
+{
+    const CVertexFormat* format = iKind == 2 || iKind == 3 ? GetVertexFormat(iKind) : nullptr;
+    if (!format)
+        return;
+    SetVertexFormat(format);
+    SetTextureRepeatMode(0, iRepeat);
+    mDevice->RenderQuad(iQuad, format);
+}
+
 void CRenderer::Flush()
 {
     mBatch->DoEnd();

@@ -94,6 +94,9 @@ public:
 
     // Draws an operation at once.
     void Render(const CRenderOperation& iOperation);
+    // Draws one rectangle at once, as the device's RenderQuad takes it, in the vertex format of iKind
+    // (2 or 3) with the texture-repeat wish of the operation it stands for.
+    void RenderQuad(const CVertexPCT (&iQuad)[4], int iKind, bool iRepeat);
     // Appends an operation to the batch, drawing what the batch held first when the operation does not
     // fit with it.
     void RenderBatched(const CRenderOperation& iOperation);

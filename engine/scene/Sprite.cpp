@@ -116,7 +116,6 @@ void CSprite::UpdateSnap()
 void CSprite::RebuildGeometry()
 {
     mGeometryStale = false;
-    mQuad.Clear();
     const CVector2& size = GetSize();
     const CVector2& pivot = GetPivot();
     float x0 = -pivot.x + mQuadOffset.x - size.x / 2.0f;
@@ -124,15 +123,22 @@ void CSprite::RebuildGeometry()
     float x1 = x0 + size.x;
     float y1 = y0 + size.y;
     const CRGBA& color = mCurrentMaterial->GetColor();
+    // Counter-clockwise from the lower left; the texture's top row (y1 of the rectangle) on the upper
+    // edge. Coordinates outside 0..1 ask for a repeating texture.
+    float uL = 0.0f, uR = 0.0f, vT = 0.0f, vB = 0.0f;
+    mQuadKind = 2;
     if (mCurrentMaterial->GetTexture())
     {
         CRectF uv = mCurrentMaterial->MapTexRect(mCurrentMaterial->GetTexRect());
-        mQuad.AddQuad(x0, y0, x1, y1, uv.x1, uv.y1, uv.x2, uv.y2, color);
+        uL = uv.x1, vT = uv.y1, uR = uv.x2, vB = uv.y2;
+        auto outside = [](float iValue) { return iValue < 0.0f || iValue > 1.0f; };
+        mQuadRepeat = outside(uL) || outside(vT) || outside(uR) || outside(vB);
+        mQuadKind = 3;
     }
-    else
-    {
-        mQuad.AddRect(x0, y0, x1, y1, color);
-    }
+    mQuadVertices[0] = {x0, y0, color, uL, vB};
+    mQuadVertices[1] = {x1, y0, color, uR, vB};
+    mQuadVertices[2] = {x1, y1, color, uR, vT};
+    mQuadVertices[3] = {x0, y1, color, uL, vT};
 }
 
 void CSprite::Draw()
@@ -149,7 +155,7 @@ void CSprite::Draw()
         RebuildGeometry();
     renderer->SetTexture(0, mCurrentMaterial->GetTexture() ? mCurrentMaterial->GetRenderTexture() : nullptr);
     renderer->SetAlphaBlend(mCurrentMaterial->GetColor().a < 255 || mCurrentMaterial->HasAlpha());
-    renderer->Render(mQuad);
+    renderer->RenderQuad(mQuadVertices, mQuadKind, mQuadRepeat);
 }
 
 bool CSprite::ReadXml(const pugi::xml_node& iElement)

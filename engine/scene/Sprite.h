@@ -5,7 +5,7 @@
 
 #include "render/Material.h"
 #include "render/MaterialListener.h"
-#include "render/RenderOperation.h"
+#include "render/Vertex.h"
 #include "scene/GameObject.h"
 
 namespace Engine
@@ -68,7 +68,11 @@ protected:
     bool mSnapActive = false;
     CVector2 mSnapOffset;
     CVector2 mQuadOffset;
-    CRenderOperation mQuad;
+    // The quad as drawn, in the object's space: textured (vertex kind 3) or colour only (kind 2), with
+    // the texture-repeat wish of its last textured build.
+    CVertexPCT mQuadVertices[4] = {};
+    int mQuadKind = 3;
+    bool mQuadRepeat = true;
 
 public:
     CSimpleProperty<bool> mTexelToPixel;

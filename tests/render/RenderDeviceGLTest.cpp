@@ -298,6 +298,72 @@ TEST_F(RenderDeviceGL, DrawsSharingEveryStateBecomeOneCall)
     EXPECT_EQ(Device().GetDrawCallCount(), before + 2);
 }
 
+TEST_F(RenderDeviceGL, QuadsGivenAsCornersDrawWhatTheirOperationsDrawAlsoAmongOtherGeometry)
+{
+    CBitmap picture(4, 4);
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 4; ++x)
+            picture.SetColor(x, y, 0xFF000000u | uint32_t(40 + x * 60) << 16 | uint32_t(40 + y * 60) << 8 | 0x90);
+    auto texture = Texture(picture);
+    const CRGBA tint(255, 200, 100, 255);
+    CRenderOperation textured, plain;
+    textured.AddQuad(0.3f, 0.6f, 7.3f, 5.6f, 0.0f, 0.0f, 1.0f, 1.0f, tint);
+    plain.AddRect(0.3f, 0.6f, 7.3f, 5.6f, tint);
+    // The same rectangles as corners: lower left first, the texture's top row on the upper edge.
+    const CVertexPCT corners[4] = {
+        {0.3f, 0.6f, tint, 0.0f, 1.0f}, {7.3f, 0.6f, tint, 1.0f, 1.0f}, {7.3f, 5.6f, tint, 1.0f, 0.0f},
+        {0.3f, 5.6f, tint, 0.0f, 0.0f}};
+    // One triangle: geometry that is not a quad, collected between the quads.
+    CRenderOperation triangle;
+    triangle.SetVertexFormat(Renderer().GetVertexFormat(3));
+    triangle.SetOperationType(OperationTriangleList);
+    triangle.SetIndexElementType(Index16);
+    triangle.SetIndexed(true);
+    const CVertexPCT points[3] = {{80, 10, tint, 0, 0}, {100, 10, tint, 1, 0}, {80, 30, tint, 0, 1}};
+    const uint16_t order[3] = {0, 1, 2};
+    ASSERT_TRUE(triangle.AddVertices(points, 3) && triangle.AddIndices(order, 3));
+
+    Renderer().EndScene();
+    uint64_t before = Device().GetDrawCallCount();
+    // Rows at fractional places: operations on the left, corners on the right; the last row untextured.
+    for (int row = 0; row < 4; ++row)
+    {
+        bool untextured = row == 3;
+        Renderer().SetTexture(0, untextured ? nullptr : texture.get());
+        float y = 8.0f + 12.4f * float(row);
+        Renderer().SetModelViewMatrix(CMatrix3::Translation(10.25f, y));
+        Renderer().Render(untextured ? plain : textured);
+        Renderer().SetModelViewMatrix(CMatrix3::Translation(40.25f, y));
+        Renderer().RenderQuad(corners, untextured ? 2 : 3, false);
+        if (row == 0)
+        {
+            Renderer().SetModelViewMatrix(CMatrix3());
+            Renderer().Render(triangle);
+        }
+    }
+    Renderer().BeginScene();
+    Renderer().EndScene();
+    EXPECT_EQ(Device().GetDrawCallCount(), before + 1);
+
+    auto screen = Screen();
+    for (int row = 0; row < 4; ++row)
+    {
+        int32_t top = kHeight - 8 - int32_t(12.4f * float(row)) - 9;
+        int lit = 0;
+        for (int32_t dy = 0; dy < 11; ++dy)
+            for (int32_t dx = 0; dx < 11; ++dx)
+            {
+                uint32_t left = screen->GetColor(9 + dx, top + dy), right = screen->GetColor(39 + dx, top + dy);
+                EXPECT_EQ(left, right) << "row " << row << " at " << dx << ", " << dy;
+                lit += left != 0xFF000000;
+            }
+        EXPECT_EQ(lit, 35) << "row " << row;
+    }
+    // The triangle is there, and only over its own half of its box.
+    EXPECT_NE(screen->GetColor(84, kHeight - 14), 0xFF000000u);
+    EXPECT_EQ(screen->GetColor(98, kHeight - 28), 0xFF000000u);
+}
+
 TEST_F(RenderDeviceGL, QuadsOfSeveralTexturesShareADrawUntilTheSlotsRunOut)
 {
     // Ten solid textures (none among them too), each quad in its own column, in an order that comes

@@ -27,6 +27,8 @@ namespace
 {
 // Collected geometry is drawn before it grows past this many vertices.
 constexpr size_t kMaxCollectedVertices = size_t(1) << 20;
+// The builders' index pattern of one quad.
+constexpr uint32_t kQuadPattern[6] = {0, 1, 2, 0, 2, 3};
 
 GLenum CompareFunctionGL(int iFunction)
 {
@@ -425,7 +427,7 @@ bool CRenderDeviceGL::TakeIntoSlot(CRenderTextureGL* iTexture)
     // Defining a texture's memory draws what was collected first.
     if (iTexture)
         iTexture->Define();
-    if (mIndices.empty())
+    if (mIndexCount == 0)
         return false;
     for (int slot = 0; slot < mSlotCount; ++slot)
         if (mSlots[slot] == iTexture)
@@ -646,6 +648,40 @@ void CRenderDeviceGL::Render(const CRenderOperation* iOperation)
            iOperation->IsIndexed(), iOperation->GetOperationType());
 }
 
+void CRenderDeviceGL::RenderQuad(const CVertexPCT (&iQuad)[4], const CVertexFormat* iFormat)
+{
+    if (!iFormat)
+        return;
+    MakeRoom(GL_TRIANGLES, 4);
+    mPrimitive = GL_TRIANGLES;
+    uint32_t base = uint32_t(mVertices.size());
+    if (!mQuadsOnly)
+        for (uint32_t corner : kQuadPattern)
+            mIndices.push_back(base + corner);
+    mIndexCount += 6;
+    bool textured = iFormat->GetKind() == 3;
+    float slot = mMode == CDrawProgramGL::ModeNormal ? float(mSlot) : 0.0f;
+    mVertices.resize(size_t(base) + 4);
+    CDeviceVertex* target = mVertices.data() + base;
+    for (const CVertexPCT& corner : iQuad)
+    {
+        Place(*target, corner.x, corner.y);
+        std::memcpy(target->color, &corner.color, 4);
+        target->u0 = textured ? corner.u : 0.0f;
+        target->v0 = textured ? corner.v : 0.0f;
+        target->u1 = slot;
+        target->v1 = 0.0f;
+        ++target;
+    }
+}
+
+void CRenderDeviceGL::MakeRoom(uint32_t iPrimitive, uint32_t iVertexCount)
+{
+    if (mIndexCount != 0 &&
+        (iPrimitive != mPrimitive || mVertices.size() + iVertexCount > kMaxCollectedVertices))
+        Flush();
+}
+
 void CRenderDeviceGL::Append(const uint8_t* iVertices, uint32_t iVertexCount, int iKind,
                              const uint8_t* iIndices, uint32_t iIndexCount, int iIndexElementType,
                              bool iIndexed, int iOperationType)
@@ -658,12 +694,11 @@ void CRenderDeviceGL::Append(const uint8_t* iVertices, uint32_t iVertexCount, in
                        : iOperationType == OperationLineList || iOperationType == OperationLineStrip
                            ? GL_LINES
                            : GL_TRIANGLES;
-    if (!mIndices.empty() &&
-        (primitive != mPrimitive || mVertices.size() + iVertexCount > kMaxCollectedVertices))
-        Flush();
+    MakeRoom(primitive, iVertexCount);
     mPrimitive = primitive;
 
-    // Strips and fans become lists so that everything collected can be drawn with one call.
+    // The new indices, counted from this geometry's first vertex. While the collection is all quads,
+    // mIndices holds nothing else, and they stay only if they break the pattern.
     size_t firstIndex = mIndices.size();
     auto element = [&](uint32_t iElement) -> uint32_t
     {
@@ -679,6 +714,7 @@ void CRenderDeviceGL::Append(const uint8_t* iVertices, uint32_t iVertexCount, in
         std::memcpy(&index, iIndices + size_t(iElement) * 2, 2);
         return index;
     };
+    // Strips and fans become lists so that everything collected can be drawn with one call.
     switch (iOperationType)
     {
     case OperationPointList:
@@ -708,31 +744,38 @@ void CRenderDeviceGL::Append(const uint8_t* iVertices, uint32_t iVertexCount, in
     default:
         return;
     }
+    size_t count = mIndices.size() - firstIndex;
     // An index past the vertices would make OpenGL read outside the buffer: such geometry is dropped.
-    uint32_t base = uint32_t(mVertices.size());
-    if (mQuadsOnly)
-    {
-        static constexpr uint32_t kQuad[6] = {0, 1, 2, 0, 2, 3};
-        bool quads = primitive == GL_TRIANGLES && base % 4 == 0 && iVertexCount % 4 == 0 &&
-                     mIndices.size() - firstIndex == size_t(iVertexCount) / 4 * 6 &&
-                     firstIndex == size_t(base) / 4 * 6;
-        for (size_t i = firstIndex; quads && i < mIndices.size(); ++i)
-            quads = mIndices[i] == uint32_t((i - firstIndex) / 6 * 4 + kQuad[(i - firstIndex) % 6]);
-        mQuadsOnly = quads;
-    }
     for (size_t i = firstIndex; i < mIndices.size(); ++i)
-    {
         if (mIndices[i] >= iVertexCount)
         {
             mIndices.resize(firstIndex);
             return;
         }
-        mIndices[i] += base;
+    uint32_t base = uint32_t(mVertices.size());
+    if (mQuadsOnly)
+    {
+        bool quads = primitive == GL_TRIANGLES && iVertexCount % 4 == 0 && count == size_t(iVertexCount) / 4 * 6;
+        for (size_t i = 0; quads && i < count; ++i)
+            quads = mIndices[i] == uint32_t(i / 6 * 4 + kQuadPattern[i % 6]);
+        if (quads)
+        {
+            mIndices.clear();
+        }
+        else
+        {
+            // The collection stops being all quads: the pattern of what it holds goes in front.
+            mIndices.insert(mIndices.begin(), mIndexCount, 0);
+            for (size_t i = 0; i < mIndexCount; ++i)
+                mIndices[i] = uint32_t(i / 6 * 4 + kQuadPattern[i % 6]);
+            firstIndex = mIndexCount;
+            mQuadsOnly = false;
+        }
     }
+    for (size_t i = firstIndex; i < mIndices.size(); ++i)
+        mIndices[i] += base;
+    mIndexCount += count;
 
-    const float a = mModelView.m[0][0], b = mModelView.m[0][1], c = mModelView.m[1][0],
-                d = mModelView.m[1][1];
-    const float e = mModelView.m[2][0], f = mModelView.m[2][1];
     const uint32_t colorOffset = iKind >= 2 ? 8 : 0;
     const uint32_t uv0Offset = iKind == 1 ? 8 : iKind >= 3 ? 12 : 0;
     const uint32_t uv1Offset = iKind == 4 ? 20 : 0;
@@ -743,8 +786,7 @@ void CRenderDeviceGL::Append(const uint8_t* iVertices, uint32_t iVertexCount, in
     {
         float position[2];
         std::memcpy(position, source, 8);
-        target->x = position[0] * a + position[1] * c + e;
-        target->y = position[0] * b + position[1] * d + f;
+        Place(*target, position[0], position[1]);
         if (colorOffset)
             std::memcpy(target->color, source + colorOffset, 4);
         else
@@ -766,7 +808,7 @@ void CRenderDeviceGL::Append(const uint8_t* iVertices, uint32_t iVertexCount, in
 
 void CRenderDeviceGL::Flush()
 {
-    if (mIndices.empty())
+    if (mIndexCount == 0)
     {
         mQuadsOnly = true;
         ResetSlots();
@@ -777,15 +819,19 @@ void CRenderDeviceGL::Flush()
                  GL_STREAM_DRAW);
     if (mQuadsOnly)
     {
-        if (mQuadIndexCount < mIndices.size())
+        if (mQuadIndexCount < mIndexCount)
         {
-            // Grown to the largest collection seen, in whole quads.
+            // Grown in doubling steps of whole quads to the largest collection seen.
+            size_t quads = std::max(mIndexCount / 6, std::min(mQuadIndexCount / 6 * 2, kMaxCollectedVertices / 4));
+            std::vector<uint32_t> pattern(quads * 6);
+            for (size_t i = 0; i < pattern.size(); ++i)
+                pattern[i] = uint32_t(i / 6 * 4 + kQuadPattern[i % 6]);
             if (!mQuadIndexBuffer)
                 glGenBuffers(1, &mQuadIndexBuffer);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mQuadIndexBuffer);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mIndices.size() * sizeof(uint32_t)),
-                         mIndices.data(), GL_STATIC_DRAW);
-            mQuadIndexCount = mIndices.size();
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(pattern.size() * sizeof(uint32_t)), pattern.data(),
+                         GL_STATIC_DRAW);
+            mQuadIndexCount = pattern.size();
         }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mQuadIndexBuffer);
     }
@@ -800,12 +846,13 @@ void CRenderDeviceGL::Flush()
         mSlottedProgram->Use();
         ApplyProjection(*mSlottedProgram);
     }
-    glDrawElements(mPrimitive, GLsizei(mIndices.size()), GL_UNSIGNED_INT, nullptr);
+    glDrawElements(mPrimitive, GLsizei(mIndexCount), GL_UNSIGNED_INT, nullptr);
     if (mSlotCount > 1)
         mPrograms[mMode]->Use();
     ++mDrawCalls;
     mVertices.clear();
     mIndices.clear();
+    mIndexCount = 0;
     mQuadsOnly = true;
     ResetSlots();
 }

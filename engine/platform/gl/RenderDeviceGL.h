@@ -58,6 +58,7 @@ public:
     void EndScene() override;
     void Render(CVertexBuffer* iVertexBuffer) override;
     void Render(const CRenderOperation* iOperation) override;
+    void RenderQuad(const CVertexPCT (&iQuad)[4], const CVertexFormat* iFormat) override;
     void Present() override;
     CVector2 GetTexelOffset() override { return {0.0f, 0.0f}; }
 
@@ -115,6 +116,15 @@ private:
     int32_t FramebufferHeight() const;
     void Append(const uint8_t* iVertices, uint32_t iVertexCount, int iKind, const uint8_t* iIndices,
                 uint32_t iIndexCount, int iIndexElementType, bool iIndexed, int iOperationType);
+    // Room for iVertexCount more vertices of the primitive class, drawing what was collected first when
+    // the class differs or the collection is full.
+    void MakeRoom(uint32_t iPrimitive, uint32_t iVertexCount);
+    // A collected vertex's position, through the model-view matrix.
+    void Place(CDeviceVertex& oVertex, float iX, float iY) const
+    {
+        oVertex.x = iX * mModelView.m[0][0] + iY * mModelView.m[1][0] + mModelView.m[2][0];
+        oVertex.y = iX * mModelView.m[0][1] + iY * mModelView.m[1][1] + mModelView.m[2][1];
+    }
     std::unique_ptr<CBitmap> ReadFramebuffer(uint32_t iFramebuffer, int32_t iWidth, int32_t iHeight,
                                              bool iFlip);
 
@@ -163,9 +173,11 @@ private:
     uint32_t mMaskSourceBlend = 0, mMaskDestinationBlend = 0, mMaskBlendOperation = 0;
     std::array<bool, 4> mMaskColorMask{true, true, true, true};
 
-    // Geometry collected since the last draw, in one primitive class.
+    // Geometry collected since the last draw, in one primitive class, and the number of indices that
+    // draw it. While the collection is all quads, mIndices holds none of them (see mQuadsOnly).
     std::vector<CDeviceVertex> mVertices;
     std::vector<uint32_t> mIndices;
+    size_t mIndexCount = 0;
     uint32_t mPrimitive = 0;
     // The stage-0 textures the collection samples, by slot (slot 0 is what unit 0 holds), and the slot
     // of the current one, which collected vertices carry.
@@ -173,7 +185,8 @@ private:
     int mSlotCount = 1;
     int mSlot = 0;
     // While everything collected is quads in the builders' index pattern (what sprites and text draw),
-    // the draw uses a buffer of that pattern made once instead of sending the indices every time.
+    // the draw uses a buffer of that pattern made once instead of sending the indices every time, and
+    // the indices are not collected at all: the pattern is written out only if other geometry follows.
     bool mQuadsOnly = true;
     uint32_t mQuadIndexBuffer = 0;
     size_t mQuadIndexCount = 0;
