@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "core/Property.h"
 #include "core/PropertyTraits.h"
@@ -23,11 +24,28 @@ public:
         : CProperty(Traits::kType, iName), mValue(iValue), mDefaultValue(iDefault)
     {
     }
+    // A copy keeps its value in itself, wherever the original kept its own.
+    CSimpleProperty(const CSimpleProperty& iOther)
+        : CProperty(iOther), mValue(iOther.GetValue()), mDefaultValue(iOther.mDefaultValue),
+          mSetter(iOther.mSetter)
+    {
+    }
+    CSimpleProperty& operator=(const CSimpleProperty& iOther)
+    {
+        if (this != &iOther)
+        {
+            CProperty::operator=(iOther);
+            *mStore = iOther.GetValue();
+            mDefaultValue = iOther.mDefaultValue;
+            mSetter = iOther.mSetter;
+        }
+        return *this;
+    }
 
-    const T& GetValue() const { return mValue; }
+    const T& GetValue() const { return *mStore; }
     const T& GetDefaultValue() const { return mDefaultValue; }
     // Stores directly, without setter or callback: the path of loading code.
-    void StoreValue(const T& iValue) { mValue = iValue; }
+    void StoreValue(const T& iValue) { *mStore = iValue; }
     void SetDefaultValue(const T& iValue) { mDefaultValue = iValue; }
 
     // The run-time path: through the owner's setter when there is one, then the change callback.
@@ -36,7 +54,7 @@ public:
         if (mSetter)
             (mOwner->*mSetter)(*this, iValue);
         else
-            mValue = iValue;
+            *mStore = iValue;
         NotifyChanged();
     }
 
@@ -50,8 +68,8 @@ public:
     void ReadXml(const pugi::xml_node& iElement) override
     {
         pugi::xml_attribute attribute = FindAttribute(iElement, mFullName->c_str());
-        if (!attribute || !Traits::FromText(attribute.value(), mValue))
-            mValue = mDefaultValue;
+        if (!attribute || !Traits::FromText(attribute.value(), *mStore))
+            *mStore = mDefaultValue;
     }
 
     void WriteXml(pugi::xml_node& iElement) const override
@@ -61,28 +79,37 @@ public:
         pugi::xml_attribute attribute = iElement.attribute(mFullName->c_str());
         if (!attribute)
             attribute = iElement.append_attribute(mFullName->c_str());
-        attribute.set_value(Traits::ToText(mValue).c_str());
+        attribute.set_value(Traits::ToText(*mStore).c_str());
     }
 
-    bool IsChanged() const override { return !Traits::Equal(mValue, mDefaultValue); }
-    void Clear() override { mValue = Traits::Zero(); }
-    void Reset() override { mValue = mDefaultValue; }
+    bool IsChanged() const override { return !Traits::Equal(*mStore, mDefaultValue); }
+    void Clear() override { *mStore = Traits::Zero(); }
+    void Reset() override { *mStore = mDefaultValue; }
 
     bool Assign(const CProperty& iOther) override
     {
         if (iOther.GetType() != mType)
             return false;
-        mValue = static_cast<const CSimpleProperty<T>&>(iOther).mValue;
+        *mStore = static_cast<const CSimpleProperty<T>&>(iOther).GetValue();
         return true;
     }
 
-    bool Serialize(CStream& iStream) override { return Traits::Write(iStream, mValue); }
-    bool Deserialize(CStream& iStream) override { return Traits::Read(iStream, mValue); }
+    bool Serialize(CStream& iStream) override { return Traits::Write(iStream, *mStore); }
+    bool Deserialize(CStream& iStream) override { return Traits::Read(iStream, *mStore); }
+
+    // Keeps the value in storage of the owner's from now on, where the owner reads it directly: an object
+    // keeps what every frame reads of it together. The storage must outlive the property.
+    void BindStore(T* iStore)
+    {
+        *iStore = std::move(*mStore);
+        mStore = iStore;
+    }
 
 private:
     T mValue;
     T mDefaultValue;
     Setter mSetter = nullptr;
+    T* mStore = &mValue;
 };
 
 } // namespace Engine

@@ -47,6 +47,13 @@ CGameObject::CGameObject(const std::string& iName)
       mHintTextId("hint_text_id", "", ""), mAnimations(this)
 {
     SetRegistryKind(kRegistryKind);
+    mPosition.BindStore(&mFrameValues.position);
+    mAngle.BindStore(&mFrameValues.angle);
+    mScale.BindStore(&mFrameValues.scale);
+    mSize.BindStore(&mFrameValues.size);
+    mPivot.BindStore(&mFrameValues.pivot);
+    mVisible.BindStore(&mFrameValues.visible);
+    mNearThanParent.BindStore(&mFrameValues.nearThanParent);
     mPosition.SetOnChanged(this, &CGameObject::OnTransformChanged);
     mAngle.SetOnChanged(this, &CGameObject::OnTransformChanged);
     mScale.SetOnChanged(this, &CGameObject::OnTransformChanged);
@@ -123,8 +130,7 @@ CProperty* CGameObject::FindProperty(const std::string& iName)
 
 void CGameObject::UpdateLocalTransform()
 {
-    mLocalMatrix =
-        CMatrix3::ScaleRotationTranslation(mScale.GetValue(), mAngle.GetValue(), mPosition.GetValue());
+    mLocalMatrix = CMatrix3::ScaleRotationTranslation(GetScale(), GetAngle(), GetPosition());
     UpdateWorldTransform();
 }
 
@@ -143,8 +149,8 @@ void CGameObject::UpdateWorldTransform()
 
 void CGameObject::UpdateBounds()
 {
-    const CVector2& size = mSize.GetValue();
-    const CVector2& pivot = mPivot.GetValue();
+    const CVector2& size = GetSize();
+    const CVector2& pivot = GetPivot();
     mLocalBounds = CRectF(-size.x / 2.0f - pivot.x, -size.y / 2.0f - pivot.y, size.x / 2.0f - pivot.x,
                           size.y / 2.0f - pivot.y);
     mWorldBounds = mLocalBounds;

@@ -12,6 +12,7 @@
 #include "animation/AnimationSet.h"
 #include "animation/AttachedAnimations.h"
 #include "core/Matrix3.h"
+#include "core/ObjectPool.h"
 #include "core/PropertyEventHandler.h"
 #include "core/PropertySet.h"
 #include "core/RectF.h"
@@ -41,6 +42,12 @@ public:
     static constexpr uint32_t kClassBit = 0x1;
     // The registry kind every game object carries.
     static constexpr uint8_t kRegistryKind = 1;
+    // Every kind lives in the object pool: a scene's objects lie together, in the order they were made.
+    static void* operator new(size_t iBytes) { return CObjectPool::Allocate(iBytes); }
+    static void operator delete(void* iObject, size_t iBytes) noexcept
+    {
+        CObjectPool::Release(iObject, iBytes);
+    }
     // The registered object as a game object, or null when it is none.
     static CGameObject* FromRegistryObject(CRegistryObject* iObject)
     {
@@ -190,13 +197,13 @@ public:
     const std::u16string& GetHintText() const { return mHintText; }
 
     const std::string& GetName() const { return mName.GetValue(); }
-    const CVector2& GetPosition() const { return mPosition.GetValue(); }
-    float GetAngle() const { return mAngle.GetValue(); }
-    const CVector2& GetScale() const { return mScale.GetValue(); }
-    const CVector2& GetSize() const { return mSize.GetValue(); }
-    const CVector2& GetPivot() const { return mPivot.GetValue(); }
-    bool IsVisible() const { return mVisible.GetValue(); }
-    bool IsNearThanParent() const { return mNearThanParent.GetValue(); }
+    const CVector2& GetPosition() const { return mFrameValues.position; }
+    float GetAngle() const { return mFrameValues.angle; }
+    const CVector2& GetScale() const { return mFrameValues.scale; }
+    const CVector2& GetSize() const { return mFrameValues.size; }
+    const CVector2& GetPivot() const { return mFrameValues.pivot; }
+    bool IsVisible() const { return mFrameValues.visible; }
+    bool IsNearThanParent() const { return mFrameValues.nearThanParent; }
     bool IsBoxBoundary() const { return mBoxBoundary.GetValue(); }
     bool IsClickAlways() const { return mClickAlways.GetValue(); }
     bool IsMouseCapture() const { return mMouseCapture.GetValue(); }
@@ -239,6 +246,19 @@ private:
     bool mOwnedRoot = false;
     bool mHovered = false;
     CGameObject* mParent = nullptr;
+    // The values of the transform and visibility properties: the properties keep them here, beside the
+    // matrices, where moving, hit collection and drawing read them without touching the properties.
+    struct CFrameValues
+    {
+        CVector2 position;
+        CVector2 scale;
+        CVector2 size;
+        CVector2 pivot;
+        float angle = 0.0f;
+        bool visible = true;
+        bool nearThanParent = true;
+    };
+    CFrameValues mFrameValues;
     CMatrix3 mLocalMatrix;
     CMatrix3 mParentWorldMatrix;
     CMatrix3 mWorldMatrix;

@@ -46,6 +46,7 @@ CSprite::CSprite(const std::string& iName)
 {
     mKind = kKind;
     mClassFlags |= kClassBit;
+    mTexelToPixel.BindStore(&mTexelToPixelValue);
     mTexelToPixel.SetOnChanged(this, &CSprite::OnTexelToPixelChanged);
     GetProperties().Add(&mChangeMaterialWhenAnimation);
     GetProperties().Add(&mTexelToPixel);
@@ -103,7 +104,7 @@ void CSprite::UpdateSnap()
         float y = world.m[2][1] - size.y / 2.0f - pivot.y;
         // Rounded to the nearest whole unit on both sides of zero.
         mSnapOffset = CVector2(std::floor(x + 0.5f) - x, std::floor(y + 0.5f) - y);
-        mSnapActive = mTexelToPixel.GetValue();
+        mSnapActive = mTexelToPixelValue;
     }
     else
     {

@@ -66,6 +66,8 @@ protected:
     CMaterial* mCurrentMaterial = nullptr;
     bool mGeometryStale = true;
     bool mSnapActive = false;
+    // Where texel_to_pixel keeps its value.
+    bool mTexelToPixelValue = true;
     CVector2 mSnapOffset;
     CVector2 mQuadOffset;
     // The quad as drawn, in the object's space: textured (vertex kind 3) or colour only (kind 2), with

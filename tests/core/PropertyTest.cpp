@@ -28,12 +28,8 @@ TEST(Property, XmlReadingTable)
         float floatValue;
     } cases[] = {
         // text          bool   int    float   (defaults: true, 7, 0.25)
-        {"2", true, 2, 2.0f},
-        {"0", false, 0, 0.0f},
-        {"abc", true, 7, 0.25f},
-        {"1e3", true, 1, 1000.0f},
-        {" -4x", true, -4, -4.0f},
-        {"", true, 7, 0.25f},
+        {"2", true, 2, 2.0f},      {"0", false, 0, 0.0f},     {"abc", true, 7, 0.25f},
+        {"1e3", true, 1, 1000.0f}, {" -4x", true, -4, -4.0f}, {"", true, 7, 0.25f},
     };
     for (const Case& c : cases)
     {
@@ -202,7 +198,10 @@ struct COwner : IPropertyEventHandler
     CSimpleProperty<int32_t> value{"value", 0, 0};
     int changes = 0;
     void Changed(CProperty&) { ++changes; }
-    void Doubling(CSimpleProperty<int32_t>& iProperty, const int32_t& iValue) { iProperty.StoreValue(iValue * 2); }
+    void Doubling(CSimpleProperty<int32_t>& iProperty, const int32_t& iValue)
+    {
+        iProperty.StoreValue(iValue * 2);
+    }
     void Refusing(CSimpleProperty<int32_t>&, const int32_t&) {}
 };
 
@@ -243,6 +242,40 @@ TEST(Property, SetAddFindCopy)
     one.set.CopyFrom(two.set);
     EXPECT_EQ(one.a.GetValue(), 42);
     EXPECT_EQ(one.b.GetValue(), "copied");
+}
+
+TEST(Property, ABoundValueLivesInItsStoreForEveryPathAndCopiesKeepTheirOwn)
+{
+    CVector2 store(7, 7);
+    CSimpleProperty<CVector2> position("position", CVector2(1, 2), CVector2(0, 0));
+    position.BindStore(&store);
+    // The value it held moves into the store.
+    EXPECT_EQ(store, CVector2(1, 2));
+    position.SetValue({3, 4});
+    EXPECT_EQ(store, CVector2(3, 4));
+    store = CVector2(5, 6);
+    EXPECT_EQ(position.GetValue(), CVector2(5, 6));
+
+    pugi::xml_document document;
+    pugi::xml_node element = document.append_child("OBJECT");
+    element.append_attribute("position").set_value("8;9");
+    position.ReadXml(element);
+    EXPECT_EQ(store, CVector2(8, 9));
+    CMemoryStream stream;
+    ASSERT_TRUE(position.Serialize(stream));
+    position.Reset();
+    EXPECT_EQ(store, CVector2(0, 0));
+    stream.Seek(0, 0);
+    ASSERT_TRUE(position.Deserialize(stream));
+    EXPECT_EQ(store, CVector2(8, 9));
+
+    // A copy holds the value itself; assigning to the bound one writes its store.
+    CSimpleProperty<CVector2> copy(position);
+    copy.StoreValue({-1, -1});
+    EXPECT_EQ(store, CVector2(8, 9));
+    position = copy;
+    EXPECT_EQ(store, CVector2(-1, -1));
+    EXPECT_EQ(copy.GetValue(), CVector2(-1, -1));
 }
 
 TEST(Property, NamesAreSharedAndNestedNamesJoinTheirParents)

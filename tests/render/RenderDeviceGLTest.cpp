@@ -303,16 +303,18 @@ TEST_F(RenderDeviceGL, QuadsGivenAsCornersDrawWhatTheirOperationsDrawAlsoAmongOt
     CBitmap picture(4, 4);
     for (int32_t y = 0; y < 4; ++y)
         for (int32_t x = 0; x < 4; ++x)
-            picture.SetColor(x, y, 0xFF000000u | uint32_t(40 + x * 60) << 16 | uint32_t(40 + y * 60) << 8 | 0x90);
+            picture.SetColor(x, y,
+                             0xFF000000u | uint32_t(40 + x * 60) << 16 | uint32_t(40 + y * 60) << 8 | 0x90);
     auto texture = Texture(picture);
     const CRGBA tint(255, 200, 100, 255);
     CRenderOperation textured, plain;
     textured.AddQuad(0.3f, 0.6f, 7.3f, 5.6f, 0.0f, 0.0f, 1.0f, 1.0f, tint);
     plain.AddRect(0.3f, 0.6f, 7.3f, 5.6f, tint);
     // The same rectangles as corners: lower left first, the texture's top row on the upper edge.
-    const CVertexPCT corners[4] = {
-        {0.3f, 0.6f, tint, 0.0f, 1.0f}, {7.3f, 0.6f, tint, 1.0f, 1.0f}, {7.3f, 5.6f, tint, 1.0f, 0.0f},
-        {0.3f, 5.6f, tint, 0.0f, 0.0f}};
+    const CVertexPCT corners[4] = {{0.3f, 0.6f, tint, 0.0f, 1.0f},
+                                   {7.3f, 0.6f, tint, 1.0f, 1.0f},
+                                   {7.3f, 5.6f, tint, 1.0f, 0.0f},
+                                   {0.3f, 5.6f, tint, 0.0f, 0.0f}};
     // One triangle: geometry that is not a quad, collected between the quads.
     CRenderOperation triangle;
     triangle.SetVertexFormat(Renderer().GetVertexFormat(3));
@@ -353,7 +355,8 @@ TEST_F(RenderDeviceGL, QuadsGivenAsCornersDrawWhatTheirOperationsDrawAlsoAmongOt
         for (int32_t dy = 0; dy < 11; ++dy)
             for (int32_t dx = 0; dx < 11; ++dx)
             {
-                uint32_t left = screen->GetColor(9 + dx, top + dy), right = screen->GetColor(39 + dx, top + dy);
+                uint32_t left = screen->GetColor(9 + dx, top + dy),
+                         right = screen->GetColor(39 + dx, top + dy);
                 EXPECT_EQ(left, right) << "row " << row << " at " << dx << ", " << dy;
                 lit += left != 0xFF000000;
             }

@@ -283,6 +283,24 @@ TEST_F(GameObjectOrder, DrawingAndHitsFollowEveryChangeAfterAnEarlierWalk)
     EXPECT_EQ(Hits({-40, 0}), (std::vector<CGameObject*>{root.get(), late, front}));
 }
 
+TEST_F(GameObjectOrder, HitsFollowMovesAndResizesBetweenCollectionsAndChildrenOfFormerLeaves)
+{
+    ASSERT_EQ(Hits({-40, 0}), (std::vector<CGameObject*>{root.get(), front, inner}));
+    // Moved and resized with nothing added or removed in between.
+    back->mPosition.SetValue({-40, 0});
+    EXPECT_EQ(Hits({-40, 0}), (std::vector<CGameObject*>{back, root.get(), front, inner}));
+    EXPECT_EQ(Hits({40, 0}), (std::vector<CGameObject*>{root.get()}));
+    back->mSize.SetValue({200, 200});
+    EXPECT_EQ(Hits({55, 0}), (std::vector<CGameObject*>{back}));
+    // A childless object gains a child far outside its own box, which moves with it.
+    CGameObject* far = Add(*back, "far", {300, 0});
+    EXPECT_EQ(Hits({260, 0}), (std::vector<CGameObject*>{far}));
+    back->mPosition.SetValue({-40, 100});
+    EXPECT_TRUE(Hits({260, 0}).empty());
+    EXPECT_EQ(Hits({260, 100}), (std::vector<CGameObject*>{far}));
+    EXPECT_EQ(Hits({-40, 0}), (std::vector<CGameObject*>{back, root.get(), front, inner}));
+}
+
 TEST(GameObjectRegistry, LookupsAsGameObjectsFindGameObjectsOnly)
 {
     struct COther : CRegistryObject

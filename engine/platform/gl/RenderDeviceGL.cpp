@@ -755,7 +755,8 @@ void CRenderDeviceGL::Append(const uint8_t* iVertices, uint32_t iVertexCount, in
     uint32_t base = uint32_t(mVertices.size());
     if (mQuadsOnly)
     {
-        bool quads = primitive == GL_TRIANGLES && iVertexCount % 4 == 0 && count == size_t(iVertexCount) / 4 * 6;
+        bool quads =
+            primitive == GL_TRIANGLES && iVertexCount % 4 == 0 && count == size_t(iVertexCount) / 4 * 6;
         for (size_t i = 0; quads && i < count; ++i)
             quads = mIndices[i] == uint32_t(i / 6 * 4 + kQuadPattern[i % 6]);
         if (quads)
@@ -822,15 +823,16 @@ void CRenderDeviceGL::Flush()
         if (mQuadIndexCount < mIndexCount)
         {
             // Grown in doubling steps of whole quads to the largest collection seen.
-            size_t quads = std::max(mIndexCount / 6, std::min(mQuadIndexCount / 6 * 2, kMaxCollectedVertices / 4));
+            size_t quads =
+                std::max(mIndexCount / 6, std::min(mQuadIndexCount / 6 * 2, kMaxCollectedVertices / 4));
             std::vector<uint32_t> pattern(quads * 6);
             for (size_t i = 0; i < pattern.size(); ++i)
                 pattern[i] = uint32_t(i / 6 * 4 + kQuadPattern[i % 6]);
             if (!mQuadIndexBuffer)
                 glGenBuffers(1, &mQuadIndexBuffer);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mQuadIndexBuffer);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(pattern.size() * sizeof(uint32_t)), pattern.data(),
-                         GL_STATIC_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(pattern.size() * sizeof(uint32_t)),
+                         pattern.data(), GL_STATIC_DRAW);
             mQuadIndexCount = pattern.size();
         }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mQuadIndexBuffer);

@@ -1,0 +1,31 @@
+#pragma once
+// Where game objects live: blocks of large pages, filled in the order objects are made, with freed
+// places kept by size for the next object of that size. A scene's objects then lie together in memory
+// in the order they were loaded, and the frame's walks over them translate few addresses. Places are
+// never given back to the system; a later level reuses them.
+//
+// Large objects go to the ordinary heap, as does everything in builds that check memory accesses, so
+// that the checker sees each object on its own.
+
+#include <cstddef>
+
+namespace Engine
+{
+
+class CObjectPool
+{
+public:
+    static constexpr size_t kLargest = 16384;
+
+    // Never null: throws std::bad_alloc like operator new.
+    static void* Allocate(size_t iBytes);
+    // iBytes as given to Allocate.
+    static void Release(void* iPlace, size_t iBytes) noexcept;
+
+    // Bytes of blocks taken from the system so far.
+    static size_t GetReservedBytes();
+    // False in builds that check memory accesses, where every size goes to the heap.
+    static bool IsPooling();
+};
+
+} // namespace Engine
