@@ -58,7 +58,7 @@ struct CSizeList
 CSizeList LockSize(size_t iBytes)
 {
     size_t bytes = (std::max<size_t>(iBytes, 1) + kGrain - 1) / kGrain * kGrain;
-    if (bytes > CObjectPool::kLargest)
+    if (bytes > CObjectPool::kLargest || !CLargePages::IsAvailable())
         return {};
     CPoolState& state = State();
     return {std::unique_lock<std::mutex>(state.lock), &state.free[bytes / kGrain], bytes};
@@ -117,7 +117,7 @@ bool CObjectPool::IsPooling()
 #ifdef QM_OBJECT_POOL_OFF
     return false;
 #else
-    return true;
+    return CLargePages::IsAvailable();
 #endif
 }
 

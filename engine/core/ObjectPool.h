@@ -4,8 +4,9 @@
 // in the order they were loaded, and the frame's walks over them translate few addresses. Places are
 // never given back to the system; a later level reuses them.
 //
-// Large objects go to the ordinary heap, as does everything in builds that check memory accesses, so
-// that the checker sees each object on its own.
+// Large objects go to the ordinary heap, as does everything where the system gives no large pages (on
+// small pages the pool's even spacing costs more than the heap's) and in builds that check memory
+// accesses, so that the checker sees each object on its own.
 
 #include <cstddef>
 
@@ -24,7 +25,7 @@ public:
 
     // Bytes of blocks taken from the system so far.
     static size_t GetReservedBytes();
-    // False in builds that check memory accesses, where every size goes to the heap.
+    // False where every size goes to the heap: without large pages, and in builds that check memory.
     static bool IsPooling();
 };
 

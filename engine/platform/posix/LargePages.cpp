@@ -1,10 +1,25 @@
 #include "platform/posix/LargePages.h"
 
 #include <cstdint>
+#include <fstream>
+#include <string>
 #include <sys/mman.h>
 
 namespace Engine
 {
+
+bool CLargePages::IsAvailable()
+{
+    // The file names every mode and brackets the one in force: "always [madvise] never".
+    static const bool available = []
+    {
+        std::ifstream file("/sys/kernel/mm/transparent_hugepage/enabled");
+        std::string modes;
+        std::getline(file, modes);
+        return modes.find("[always]") != std::string::npos || modes.find("[madvise]") != std::string::npos;
+    }();
+    return available;
+}
 
 void* CLargePages::AllocateBlock()
 {

@@ -12,6 +12,9 @@ class CLargePages
 public:
     static constexpr size_t kBlockBytes = size_t(2) << 20;
 
+    // Whether the system backs such blocks with large pages when asked (its transparent large pages are
+    // on always or on request). Read once.
+    static bool IsAvailable();
     // A zeroed, writable block of kBlockBytes aligned to kBlockBytes, or null when the system has no
     // memory to give. Blocks are never given back.
     static void* AllocateBlock();
