@@ -14,16 +14,23 @@ namespace
 
 class RenderDeviceGL : public CGLFixture
 {
+protected:
+    // A 4 × 4 picture whose texels all differ, of one alpha.
+    static CBitmap DistinctTexels(uint32_t iAlpha)
+    {
+        CBitmap picture(4, 4);
+        for (int32_t y = 0; y < 4; ++y)
+            for (int32_t x = 0; x < 4; ++x)
+                picture.SetColor(
+                    x, y, 0xFF000000u | uint32_t(40 + x * 60) << 16 | uint32_t(40 + y * 60) << 8 | iAlpha);
+        return picture;
+    }
 };
 
 TEST_F(RenderDeviceGL, TexturedQuadTexelsLandWhereTheBuilderPutsThem)
 {
     // Every texel of a 4 × 4 texture distinct; the quad covers exactly 4 × 4 pixels.
-    CBitmap picture(4, 4);
-    for (int32_t y = 0; y < 4; ++y)
-        for (int32_t x = 0; x < 4; ++x)
-            picture.SetColor(x, y,
-                             0xFF000000u | uint32_t(40 + x * 60) << 16 | uint32_t(40 + y * 60) << 8 | 0x55);
+    CBitmap picture = DistinctTexels(0x55);
     auto texture = Texture(picture);
     Renderer().SetTexture(0, texture.get());
     CRenderOperation quad;
@@ -300,11 +307,7 @@ TEST_F(RenderDeviceGL, DrawsSharingEveryStateBecomeOneCall)
 
 TEST_F(RenderDeviceGL, QuadsGivenAsCornersDrawWhatTheirOperationsDrawAlsoAmongOtherGeometry)
 {
-    CBitmap picture(4, 4);
-    for (int32_t y = 0; y < 4; ++y)
-        for (int32_t x = 0; x < 4; ++x)
-            picture.SetColor(x, y,
-                             0xFF000000u | uint32_t(40 + x * 60) << 16 | uint32_t(40 + y * 60) << 8 | 0x90);
+    CBitmap picture = DistinctTexels(0x90);
     auto texture = Texture(picture);
     const CRGBA tint(255, 200, 100, 255);
     CRenderOperation textured, plain;

@@ -30,6 +30,12 @@ constexpr size_t kMaxCollectedVertices = size_t(1) << 20;
 // The builders' index pattern of one quad.
 constexpr uint32_t kQuadPattern[6] = {0, 1, 2, 0, 2, 3};
 
+// Index i of quads drawn one after another in that pattern.
+uint32_t QuadPatternIndex(size_t iIndex)
+{
+    return uint32_t(iIndex / 6 * 4 + kQuadPattern[iIndex % 6]);
+}
+
 GLenum CompareFunctionGL(int iFunction)
 {
     static const GLenum functions[] = {GL_NEVER,   GL_LESS,     GL_EQUAL,  GL_LEQUAL,
@@ -758,7 +764,7 @@ void CRenderDeviceGL::Append(const uint8_t* iVertices, uint32_t iVertexCount, in
         bool quads =
             primitive == GL_TRIANGLES && iVertexCount % 4 == 0 && count == size_t(iVertexCount) / 4 * 6;
         for (size_t i = 0; quads && i < count; ++i)
-            quads = mIndices[i] == uint32_t(i / 6 * 4 + kQuadPattern[i % 6]);
+            quads = mIndices[i] == QuadPatternIndex(i);
         if (quads)
         {
             mIndices.clear();
@@ -768,7 +774,7 @@ void CRenderDeviceGL::Append(const uint8_t* iVertices, uint32_t iVertexCount, in
             // The collection stops being all quads: the pattern of what it holds goes in front.
             mIndices.insert(mIndices.begin(), mIndexCount, 0);
             for (size_t i = 0; i < mIndexCount; ++i)
-                mIndices[i] = uint32_t(i / 6 * 4 + kQuadPattern[i % 6]);
+                mIndices[i] = QuadPatternIndex(i);
             firstIndex = mIndexCount;
             mQuadsOnly = false;
         }
@@ -827,7 +833,7 @@ void CRenderDeviceGL::Flush()
                 std::max(mIndexCount / 6, std::min(mQuadIndexCount / 6 * 2, kMaxCollectedVertices / 4));
             std::vector<uint32_t> pattern(quads * 6);
             for (size_t i = 0; i < pattern.size(); ++i)
-                pattern[i] = uint32_t(i / 6 * 4 + kQuadPattern[i % 6]);
+                pattern[i] = QuadPatternIndex(i);
             if (!mQuadIndexBuffer)
                 glGenBuffers(1, &mQuadIndexBuffer);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mQuadIndexBuffer);
