@@ -6,6 +6,9 @@
 // one draw call per frame (for the on_update game, an empty frame). Prints milliseconds per frame of
 // both and their ratio.
 //
+// The whole process, floor included, runs with the heap settings the game's executable starts with, so
+// neither side pays for the system taking back and handing out again the driver's per-frame memory.
+//
 // Each benchmark runs three times, the runs of all of them shuffled together, and the best run of each
 // counts: a neighbour's burst on a shared machine then slows one run of one side, not the ratio.
 //
@@ -29,6 +32,7 @@
 #include "GameFolder.h"
 #include "PlainQuads.h"
 #include "app/Application.h"
+#include "platform/posix/HeapSettings.h"
 #include "platform/sdl/PlatformSDL.h"
 #include "render/Renderer.h"
 #include "resources/Bitmap.h"
@@ -223,6 +227,7 @@ const CGame kGames[] = {
 
 int main(int argc, char** argv)
 {
+    CHeapSettings::KeepFrameMemory();
     for (const CGame& game : kGames)
     {
         benchmark::RegisterBenchmark(

@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "core/StartupTimes.h"
 #include "platform/posix/Folders.h"
+#include "platform/posix/HeapSettings.h"
 #include "platform/posix/InstanceLock.h"
 #include "platform/sdl/PlatformSDL.h"
 #include "render/Renderer.h"
@@ -15,6 +16,7 @@ using namespace Engine;
 int main(int argc, char** argv)
 {
     CStartupTimes::Begin();
+    CHeapSettings::KeepFrameMemory();
     CCommandLine line = CCommandLine::Parse(argc, argv);
     if (!line.error.empty())
     {

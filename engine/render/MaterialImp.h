@@ -38,6 +38,9 @@ public:
     virtual bool HasAlpha() const;
     // Brings the picture up to date before it is drawn.
     virtual void Prepare() {}
+    // Whether what is drawn is GetTexture()'s own render texture and alpha, with nothing to prepare:
+    // a drawable may then keep the texture from one change of the material to the next.
+    virtual bool DrawsTextureAsIs() const { return true; }
     // Looks the "texture" ID up; an unknown ID empties the property.
     virtual void UpdateTexture();
     virtual void CopyFrom(CMaterialImp& iOther);

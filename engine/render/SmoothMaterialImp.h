@@ -26,6 +26,7 @@ public:
     bool HasAlpha() const override;
     // Renders the cross-fade into the render target.
     void Prepare() override;
+    bool DrawsTextureAsIs() const override { return false; }
     void CopyFrom(CMaterialImp& iOther) override;
     void Reset() override;
     void ReadXml(const pugi::xml_node& iElement) override;

@@ -111,24 +111,19 @@ void CSprite::UpdateSnap()
         mSnapActive = false;
     }
     mQuadOffset = mSnapActive ? mSnapOffset : CVector2();
-    mGeometryStale = true;
+    mCornersStale = true;
 }
 
 void CSprite::RebuildGeometry()
 {
     mGeometryStale = false;
-    const CVector2& size = GetSize();
-    const CVector2& pivot = GetPivot();
-    float x0 = -pivot.x + mQuadOffset.x - size.x / 2.0f;
-    float y0 = -pivot.y + mQuadOffset.y - size.y / 2.0f;
-    float x1 = x0 + size.x;
-    float y1 = y0 + size.y;
     const CRGBA& color = mCurrentMaterial->GetColor();
     // Counter-clockwise from the lower left; the texture's top row (y1 of the rectangle) on the upper
     // edge. Coordinates outside 0..1 ask for a repeating texture.
     float uL = 0.0f, uR = 0.0f, vT = 0.0f, vB = 0.0f;
     mQuadKind = 2;
-    if (mCurrentMaterial->GetTexture())
+    CTexture* texture = mCurrentMaterial->GetTexture();
+    if (texture)
     {
         CRectF uv = mCurrentMaterial->MapTexRect(mCurrentMaterial->GetTexRect());
         uL = uv.x1, vT = uv.y1, uR = uv.x2, vB = uv.y2;
@@ -136,10 +131,28 @@ void CSprite::RebuildGeometry()
         mQuadRepeat = outside(uL) || outside(vT) || outside(uR) || outside(vB);
         mQuadKind = 3;
     }
-    mQuadVertices[0] = {x0, y0, color, uL, vB};
-    mQuadVertices[1] = {x1, y0, color, uR, vB};
-    mQuadVertices[2] = {x1, y1, color, uR, vT};
-    mQuadVertices[3] = {x0, y1, color, uL, vT};
+    mPlain = mCurrentMaterial->GetImp()->DrawsTextureAsIs();
+    mPlainTexture = mPlain ? texture : nullptr;
+    mQuadVertices[0] = {0.0f, 0.0f, color, uL, vB};
+    mQuadVertices[1] = {0.0f, 0.0f, color, uR, vB};
+    mQuadVertices[2] = {0.0f, 0.0f, color, uR, vT};
+    mQuadVertices[3] = {0.0f, 0.0f, color, uL, vT};
+    RebuildCorners();
+}
+
+void CSprite::RebuildCorners()
+{
+    mCornersStale = false;
+    const CVector2& size = GetSize();
+    const CVector2& pivot = GetPivot();
+    float x0 = -pivot.x + mQuadOffset.x - size.x / 2.0f;
+    float y0 = -pivot.y + mQuadOffset.y - size.y / 2.0f;
+    float x1 = x0 + size.x;
+    float y1 = y0 + size.y;
+    mQuadVertices[0].x = x0, mQuadVertices[0].y = y0;
+    mQuadVertices[1].x = x1, mQuadVertices[1].y = y0;
+    mQuadVertices[2].x = x1, mQuadVertices[2].y = y1;
+    mQuadVertices[3].x = x0, mQuadVertices[3].y = y1;
 }
 
 void CSprite::Draw()
@@ -148,14 +161,32 @@ void CSprite::Draw()
     if (!renderer || !mCurrentMaterial)
         return;
     CGameObject::Draw();
-    mCurrentMaterial->Prepare();
-    // Prepare may have drawn into a render target with its own matrices.
-    if (renderer->GetModelViewMatrix() != GetWorldMatrix())
-        renderer->SetModelViewMatrix(GetWorldMatrix());
-    if (mGeometryStale)
-        RebuildGeometry();
-    renderer->SetTexture(0, mCurrentMaterial->GetTexture() ? mCurrentMaterial->GetRenderTexture() : nullptr);
-    renderer->SetAlphaBlend(mCurrentMaterial->GetColor().a < 255 || mCurrentMaterial->HasAlpha());
+    if (mPlain && !mGeometryStale)
+    {
+        // What the material's implementation would answer, from the texture it held at the last build:
+        // every change of material or texture marks the geometry stale.
+        if (renderer->GetModelViewMatrix() != GetWorldMatrix())
+            renderer->SetModelViewMatrix(GetWorldMatrix());
+        if (mCornersStale)
+            RebuildCorners();
+        renderer->SetTexture(0, mPlainTexture ? mPlainTexture->GetRenderTexture() : nullptr);
+        renderer->SetAlphaBlend(mQuadVertices[0].color.a < 255 ||
+                                (mPlainTexture && mPlainTexture->HasAlpha()));
+    }
+    else
+    {
+        mCurrentMaterial->Prepare();
+        // Prepare may have drawn into a render target with its own matrices.
+        if (renderer->GetModelViewMatrix() != GetWorldMatrix())
+            renderer->SetModelViewMatrix(GetWorldMatrix());
+        if (mGeometryStale)
+            RebuildGeometry();
+        else if (mCornersStale)
+            RebuildCorners();
+        renderer->SetTexture(0,
+                             mCurrentMaterial->GetTexture() ? mCurrentMaterial->GetRenderTexture() : nullptr);
+        renderer->SetAlphaBlend(mCurrentMaterial->GetColor().a < 255 || mCurrentMaterial->HasAlpha());
+    }
     renderer->RenderQuad(mQuadVertices, mQuadKind, mQuadRepeat);
 }
 

@@ -52,7 +52,7 @@ public:
     CMaterial* GetCurrentMaterial() const { return mCurrentMaterial; }
     bool IsSnapActive() const { return mSnapActive; }
     const CVector2& GetQuadOffset() const { return mQuadOffset; }
-    bool IsGeometryStale() const { return mGeometryStale; }
+    bool IsGeometryStale() const { return mGeometryStale || mCornersStale; }
     // The texel of the hit mask drawn under a world point; false outside the box or without a texture.
     bool FindTexelAt(const CVector2& iPoint, int32_t& oX, int32_t& oY);
 
@@ -60,11 +60,19 @@ protected:
     void SetCurrentMaterial(CMaterial* iMaterial);
     // Puts an unrotated, unscaled sprite's box corner on whole world units.
     void UpdateSnap();
+    // Everything the quad takes from the material and the box; then the corners alone, after a move or a
+    // resize.
     void RebuildGeometry();
+    void RebuildCorners();
 
     // What moving and drawing read every frame, together.
     CMaterial* mCurrentMaterial = nullptr;
+    // The texture of the last build when the material draws it as it is (nothing to prepare), so that a
+    // frame reads neither the material nor its implementation; null otherwise.
+    CTexture* mPlainTexture = nullptr;
+    bool mPlain = false;
     bool mGeometryStale = true;
+    bool mCornersStale = true;
     bool mSnapActive = false;
     // Where texel_to_pixel keeps its value.
     bool mTexelToPixelValue = true;

@@ -1,3 +1,4 @@
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "render/GLFixture.h"
@@ -109,6 +110,73 @@ TEST_F(SpritePixels, SmoothMaterialCrossFadesIntoAPowerOfTwoTarget)
     ASSERT_TRUE(smooth->GetTarget());
     EXPECT_EQ(smooth->GetTarget()->GetWidth(), 128);
     EXPECT_EQ(smooth->GetTarget()->GetHeight(), 64);
+}
+
+// A sprite keeps what it drew from one frame to the next: every change in between must still show.
+TEST_F(SpritePixels, EachChangeBetweenFramesShowsInTheNextFrame)
+{
+    CSprite& sprite = MakeSprite();
+    CMaterial& material = *sprite.GetMaterial(0);
+    material.GetImp()->mTextureId.SetValue("quadrants");
+    auto screen = Draw();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(PixelNear(*screen, 47, Row(65), 0xFFFF0000));
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        int32_t x, y;
+        uint32_t color;
+    };
+    CSprite other("other");
+    other.GetMaterial(0)->GetImp()->mTextureId.SetValue("blue");
+    other.mPosition.StoreValue({30.4f, 48});
+    other.mSize.StoreValue({40, 40});
+    other.OnLoaded();
+    const Step steps[] = {
+        // Moved by a fraction: snapped to whole units, the texture mapped as before.
+        {"a move",
+         [&] {
+             sprite.mPosition.SetValue({20.4f, 48});
+         },
+         3, Row(65), 0xFFFF0000},
+        {"the move's other corner", [] {}, 37, Row(31), 0xFFFFFFFF},
+        {"another texture", [&] { material.GetImp()->mTextureId.SetValue("halves"); }, 20, Row(60),
+         0xFFFF0000},
+        {"another rectangle",
+         [&] {
+             material.mTexRect.SetValue({0, 0.5f, 1, 1});
+         },
+         20, Row(36), 0xFF00FF00},
+        // Half transparent over black: blending follows the colour.
+        {"a translucent tint", [&] { material.mColor.SetValue(CRGBA(255, 255, 255, 128)); }, 20, Row(36),
+         0xFF008000},
+        {"an opaque tint again", [&] { material.mColor.SetValue(CRGBA::White()); }, 20, Row(36), 0xFF00FF00},
+        // A material that prepares its picture, then a plain one again.
+        {"a cross-faded material",
+         [&]
+         {
+             material.mTexRect.SetValue({0, 0, 1, 1});
+             material.SetType(CSmoothMaterialImp::kTypeId);
+             auto* smooth = dynamic_cast<CSmoothMaterialImp*>(material.GetImp());
+             ASSERT_TRUE(smooth);
+             smooth->mTextureAltId.SetValue("blue");
+             smooth->mSmoothFactor.SetValue(1.0f);
+         },
+         20, Row(60), 0xFF0000FF},
+        {"a frame with no change", [] {}, 20, Row(60), 0xFF0000FF},
+        {"a plain material again", [&] { material.SetType(CMaterialImp::kTypeId); }, 20, Row(36), 0xFF00FF00},
+        // A copy takes the other's look and place.
+        {"a copy of another sprite", [&] { sprite.CopyFrom(other); }, 20, Row(48), 0xFF0000FF},
+    };
+    for (const Step& step : steps)
+    {
+        step.change();
+        screen = Draw();
+        ASSERT_TRUE(screen);
+        EXPECT_TRUE(PixelNear(*screen, step.x, step.y, step.color)) << "after " << step.what;
+    }
 }
 
 } // namespace
