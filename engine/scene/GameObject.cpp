@@ -54,6 +54,7 @@ CGameObject::CGameObject(const std::string& iName)
     mPivot.BindStore(&mFrameValues.pivot);
     mVisible.BindStore(&mFrameValues.visible);
     mNearThanParent.BindStore(&mFrameValues.nearThanParent);
+    mOnUpdate.BindStore(&mOnUpdateValue);
     mPosition.SetOnChanged(this, &CGameObject::OnTransformChanged);
     mAngle.SetOnChanged(this, &CGameObject::OnTransformChanged);
     mScale.SetOnChanged(this, &CGameObject::OnTransformChanged);

@@ -259,6 +259,9 @@ private:
         bool nearThanParent = true;
     };
     CFrameValues mFrameValues;
+    // Where on_update keeps its text: the update walk asks every object whether it has one, and finds
+    // the answer in the line it reads for the frame values.
+    std::string mOnUpdateValue;
     CMatrix3 mLocalMatrix;
     CMatrix3 mParentWorldMatrix;
     CMatrix3 mWorldMatrix;
