@@ -374,8 +374,8 @@ void CGUIListBox::Draw()
     // The box's quad as its sprite draws it, so the items end where the box does.
     const CVector2& size = GetSize();
     const CVector2& pivot = GetPivot();
-    const float x0 = -pivot.x + mQuadOffset.x - size.x / 2.0f;
-    const float y0 = -pivot.y + mQuadOffset.y - size.y / 2.0f;
+    const float x0 = -pivot.x + GetQuadOffset().x - size.x / 2.0f;
+    const float y0 = -pivot.y + GetQuadOffset().y - size.y / 2.0f;
     const CVector2 quad[4] = {{x0, y0}, {x0 + size.x, y0}, {x0 + size.x, y0 + size.y}, {x0, y0 + size.y}};
     renderer->SetModelViewMatrix(GetWorldMatrix());
     renderer->PushClip(quad);

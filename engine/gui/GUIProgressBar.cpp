@@ -94,8 +94,8 @@ void CGUIProgressBar::RebuildFill()
         return;
     const CVector2& size = GetSize();
     const CVector2& pivot = GetPivot();
-    float x0 = -pivot.x + mQuadOffset.x - size.x / 2.0f;
-    float y0 = -pivot.y + mQuadOffset.y - size.y / 2.0f;
+    float x0 = -pivot.x + GetQuadOffset().x - size.x / 2.0f;
+    float y0 = -pivot.y + GetQuadOffset().y - size.y / 2.0f;
     bool vertical = mVertical.GetValue();
     float x1 = x0 + (vertical ? size.x : size.x * f);
     float y1 = y0 + (vertical ? size.y * f : size.y);

@@ -189,7 +189,7 @@ void CGUIScrollableWindow::Draw()
     if (renderer)
     {
         const CRectF box = LocalBox();
-        const float x0 = box.x1 + mQuadOffset.x, y1 = box.y2 + mQuadOffset.y;
+        const float x0 = box.x1 + GetQuadOffset().x, y1 = box.y2 + GetQuadOffset().y;
         const CVector2 view[4] = {
             {x0, y1 - mViewSize.y}, {x0 + mViewSize.x, y1 - mViewSize.y}, {x0 + mViewSize.x, y1}, {x0, y1}};
         renderer->SetModelViewMatrix(GetWorldMatrix());

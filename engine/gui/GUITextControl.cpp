@@ -96,8 +96,8 @@ CRectF CGUITextControl::GetTextRect() const
     const CVector2& size = GetSize();
     const CVector2& pivot = GetPivot();
     const CRect& padding = mTextPadding.GetValue();
-    float x0 = Bounded(-pivot.x + mQuadOffset.x - size.x / 2.0f);
-    float y0 = Bounded(-pivot.y + mQuadOffset.y - size.y / 2.0f);
+    float x0 = Bounded(-pivot.x + GetQuadOffset().x - size.x / 2.0f);
+    float y0 = Bounded(-pivot.y + GetQuadOffset().y - size.y / 2.0f);
     float x1 = Bounded(x0 + size.x);
     float y1 = Bounded(y0 + size.y);
     // Each padding member moves the edge it names inwards (y up: the top edge is y1).

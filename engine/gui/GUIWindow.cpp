@@ -22,8 +22,8 @@ void CGUIWindow::Render()
     // The quad as the sprite draws it, snapping included, so the clip and the picture share their edges.
     const CVector2& size = GetSize();
     const CVector2& pivot = GetPivot();
-    float x0 = -pivot.x + mQuadOffset.x - size.x / 2.0f;
-    float y0 = -pivot.y + mQuadOffset.y - size.y / 2.0f;
+    float x0 = -pivot.x + GetQuadOffset().x - size.x / 2.0f;
+    float y0 = -pivot.y + GetQuadOffset().y - size.y / 2.0f;
     const CVector2 quad[4] = {{x0, y0}, {x0 + size.x, y0}, {x0 + size.x, y0 + size.y}, {x0, y0 + size.y}};
     renderer->SetModelViewMatrix(GetWorldMatrix());
     renderer->PushClip(quad);

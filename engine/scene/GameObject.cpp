@@ -137,6 +137,7 @@ void CGameObject::UpdateLocalTransform()
 
 void CGameObject::UpdateWorldTransform()
 {
+    mPlacementChanged = true;
     mWorldMatrix = mLocalMatrix;
     mWorldMatrix.PostMultiply(mParentWorldMatrix);
     mWorldBounds = mLocalBounds;
@@ -150,6 +151,7 @@ void CGameObject::UpdateWorldTransform()
 
 void CGameObject::UpdateBounds()
 {
+    mPlacementChanged = true;
     const CVector2& size = GetSize();
     const CVector2& pivot = GetPivot();
     mLocalBounds = CRectF(-size.x / 2.0f - pivot.x, -size.y / 2.0f - pivot.y, size.x / 2.0f - pivot.x,

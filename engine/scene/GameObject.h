@@ -213,6 +213,10 @@ public:
     static void SetCursorLookup(IGameCursorLookup* iLookup) { sCursorLookup = iLookup; }
 
 protected:
+    bool IsPlacementChanged() const { return mPlacementChanged; }
+    void MarkPlacementChanged() { mPlacementChanged = true; }
+    void ClearPlacementChanged() const { mPlacementChanged = false; }
+
     void ReportEvent(int iEvent);
     void RefreshHintText();
     void ResolveCursor();
@@ -259,6 +263,9 @@ private:
         bool nearThanParent = true;
     };
     CFrameValues mFrameValues;
+    // Set whenever the world matrix or the box changes; a kind that derives something from them clears
+    // it as it brings that up to date, when it is next read.
+    mutable bool mPlacementChanged = true;
     // Where on_update keeps its text: the update walk asks every object whether it has one, and finds
     // the answer in the line it reads for the frame values.
     std::string mOnUpdateValue;

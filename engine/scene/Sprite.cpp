@@ -76,25 +76,14 @@ CProperty* CSprite::FindProperty(const std::string& iName)
     return CGameObject::FindProperty(iName);
 }
 
-void CSprite::UpdateWorldTransform()
-{
-    CGameObject::UpdateWorldTransform();
-    UpdateSnap();
-}
-
-void CSprite::UpdateBounds()
-{
-    CGameObject::UpdateBounds();
-    UpdateSnap();
-}
-
 void CSprite::OnTexelToPixelChanged(CProperty&)
 {
-    UpdateSnap();
+    MarkPlacementChanged();
 }
 
-void CSprite::UpdateSnap()
+void CSprite::UpdateSnap() const
 {
+    ClearPlacementChanged();
     const CMatrix3& world = GetWorldMatrix();
     if (std::fabs(world.m[0][0] - 1.0f) < 0.0001f && std::fabs(world.m[1][1] - 1.0f) < 0.0001f)
     {
@@ -145,8 +134,9 @@ void CSprite::RebuildCorners()
     mCornersStale = false;
     const CVector2& size = GetSize();
     const CVector2& pivot = GetPivot();
-    float x0 = -pivot.x + mQuadOffset.x - size.x / 2.0f;
-    float y0 = -pivot.y + mQuadOffset.y - size.y / 2.0f;
+    const CVector2& offset = GetQuadOffset();
+    float x0 = -pivot.x + offset.x - size.x / 2.0f;
+    float y0 = -pivot.y + offset.y - size.y / 2.0f;
     float x1 = x0 + size.x;
     float y1 = y0 + size.y;
     mQuadVertices[0].x = x0, mQuadVertices[0].y = y0;
@@ -161,6 +151,7 @@ void CSprite::Draw()
     if (!renderer || !mCurrentMaterial)
         return;
     CGameObject::Draw();
+    BringSnapUpToDate();
     if (mPlain && !mGeometryStale)
     {
         // What the material's implementation would answer, from the texture it held at the last build:
@@ -227,8 +218,9 @@ bool CSprite::FindTexelAt(const CVector2& iPoint, int32_t& oX, int32_t& oY)
     const CVector2& size = GetSize();
     const CVector2& pivot = GetPivot();
     // The corner of the quad as drawn, snapping included.
-    float x1 = -pivot.x - size.x / 2.0f + mQuadOffset.x;
-    float y1 = -pivot.y - size.y / 2.0f + mQuadOffset.y;
+    const CVector2& offset = GetQuadOffset();
+    float x1 = -pivot.x - size.x / 2.0f + offset.x;
+    float y1 = -pivot.y - size.y / 2.0f + offset.y;
     const CRectF& rect = mCurrentMaterial->GetTexRect();
     // The rectangle's top (y1 member) is drawn at the upper edge: v runs from the bottom member upwards.
     float u = size.x > 0.0001f ? rect.x1 + (rect.x2 - rect.x1) * (local.x - x1) / size.x : rect.x1;

@@ -23,8 +23,6 @@ public:
     const char* GetTypeName() const override { return "SPRITE"; }
     // The material's properties first, so "default_color" and its kin are reached through the sprite.
     CProperty* FindProperty(const std::string& iName) override;
-    void UpdateWorldTransform() override;
-    void UpdateBounds() override;
     void Draw() override;
     bool ReadXml(const pugi::xml_node& iElement) override;
     void PreloadResources(bool iDeferred) override;
@@ -50,16 +48,31 @@ public:
     bool ShowsStateLook() const;
 
     CMaterial* GetCurrentMaterial() const { return mCurrentMaterial; }
-    bool IsSnapActive() const { return mSnapActive; }
-    const CVector2& GetQuadOffset() const { return mQuadOffset; }
+    bool IsSnapActive() const
+    {
+        BringSnapUpToDate();
+        return mSnapActive;
+    }
+    // Where the snapped quad lies against the unsnapped box.
+    const CVector2& GetQuadOffset() const
+    {
+        BringSnapUpToDate();
+        return mQuadOffset;
+    }
     bool IsGeometryStale() const { return mGeometryStale || mCornersStale; }
     // The texel of the hit mask drawn under a world point; false outside the box or without a texture.
     bool FindTexelAt(const CVector2& iPoint, int32_t& oX, int32_t& oY);
 
 protected:
     void SetCurrentMaterial(CMaterial* iMaterial);
-    // Puts an unrotated, unscaled sprite's box corner on whole world units.
-    void UpdateSnap();
+    // Puts an unrotated, unscaled sprite's box corner on whole world units. Worked out when first read
+    // after a move or a resize, not at each of them.
+    void UpdateSnap() const;
+    void BringSnapUpToDate() const
+    {
+        if (IsPlacementChanged())
+            UpdateSnap();
+    }
     // Everything the quad takes from the material and the box; then the corners alone, after a move or a
     // resize.
     void RebuildGeometry();
@@ -72,12 +85,12 @@ protected:
     CTexture* mPlainTexture = nullptr;
     bool mPlain = false;
     bool mGeometryStale = true;
-    bool mCornersStale = true;
-    bool mSnapActive = false;
+    mutable bool mCornersStale = true;
+    mutable bool mSnapActive = false;
     // Where texel_to_pixel keeps its value.
     bool mTexelToPixelValue = true;
-    CVector2 mSnapOffset;
-    CVector2 mQuadOffset;
+    mutable CVector2 mSnapOffset;
+    mutable CVector2 mQuadOffset;
     // The quad as drawn, in the object's space: textured (vertex kind 3) or colour only (kind 2), with
     // the texture-repeat wish of its last textured build.
     CVertexPCT mQuadVertices[4] = {};
