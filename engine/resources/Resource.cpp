@@ -57,9 +57,8 @@ template <class Call> void CResource::Notify(Call iCall)
     BeginNotification();
     // A listener may add or remove listeners while it is told: go over a snapshot, and skip the ones
     // that left meanwhile.
-    std::vector<IResourceListener*> snapshot = mListeners;
-    for (IResourceListener* listener : snapshot)
-        if (std::find(mListeners.begin(), mListeners.end(), listener) != mListeners.end())
+    for (IResourceListener* listener : mListeners.GetListeners())
+        if (mListeners.Contains(listener))
             iCall(listener);
     EndNotification();
 }
@@ -71,13 +70,12 @@ void CResource::NotifyDestroyed()
 
 void CResource::AddListener(IResourceListener* iListener)
 {
-    if (iListener)
-        mListeners.push_back(iListener);
+    mListeners.Add(iListener);
 }
 
 void CResource::RemoveListener(IResourceListener* iListener)
 {
-    std::erase(mListeners, iListener);
+    mListeners.Remove(iListener);
 }
 
 uint32_t CResource::GetCurrentFrame()

@@ -10,6 +10,7 @@
 
 #include "resources/BackgroundTask.h"
 #include "resources/ResourceListener.h"
+#include "resources/ResourceListenerList.h"
 
 namespace Engine
 {
@@ -131,7 +132,7 @@ private:
     std::string mId;
     std::u16string mPath;
     CBackgroundTask* mTask = nullptr;
-    std::vector<IResourceListener*> mListeners;
+    CResourceListenerList mListeners;
 };
 
 } // namespace Engine
