@@ -9,8 +9,11 @@
 // The whole process, floor included, runs with the heap settings the game's executable starts with, so
 // neither side pays for the system taking back and handing out again the driver's per-frame memory.
 //
-// Each benchmark runs three times, the runs of all of them shuffled together, and the best run of each
-// counts: a neighbour's burst on a shared machine then slows one run of one side, not the ratio.
+// Each benchmark runs eight times, the runs of all of them shuffled together, and the best run of each
+// counts: a neighbour's burst on a shared machine then slows one run of one side, not the ratio. Each run
+// has a GL context of its own, and with llvmpipe a context draws the same frames either fast or about a
+// third slower (its triangle binning takes twice as long), for the engine and the floor alike; with
+// eight runs each side almost always has a fast one, so the best runs compare like with like.
 //
 //   build/bench/bench_Frame            (a Release build: cmake -DCMAKE_BUILD_TYPE=Release)
 #include <algorithm>
@@ -45,7 +48,7 @@ namespace
 
 constexpr int kWarmUpFrames = 20;
 
-constexpr int kRuns = 3;
+constexpr int kRuns = 8;
 
 // The best run of each: wall time per frame, and this thread's processor time per frame (the engine's
 // and Lua's own work, without what the rasteriser's threads do).
