@@ -1,7 +1,5 @@
 #include "resources/Resource.h"
 
-#include <algorithm>
-
 #include "app/TimeMan.h"
 #include "core/XmlAttribute.h"
 #include "resources/BackgroundTaskMan.h"

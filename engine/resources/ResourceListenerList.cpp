@@ -9,9 +9,7 @@ void CResourceListenerList::Add(IResourceListener* iListener)
 {
     if (!iListener)
         return;
-    auto [entry, added] = mEntries.try_emplace(iListener, CEntry{mSlots.size(), 0});
-    (void)added;
-    ++entry->second.count;
+    ++mEntries.try_emplace(iListener, CEntry{mSlots.size(), 0}).first->second.count;
     mSlots.push_back(iListener);
 }
 
