@@ -9,11 +9,13 @@
 // The whole process, floor included, runs with the heap settings the game's executable starts with, so
 // neither side pays for the system taking back and handing out again the driver's per-frame memory.
 //
-// Each benchmark runs eight times, the runs of all of them shuffled together, and the best run of each
-// counts: a neighbour's burst on a shared machine then slows one run of one side, not the ratio. Each run
-// has a GL context of its own, and with llvmpipe a context draws the same frames either fast or about a
-// third slower (its triangle binning takes twice as long), for the engine and the floor alike; with
-// eight runs each side almost always has a fast one, so the best runs compare like with like.
+// The engine and its floor run side by side in one process, each in a window and GL context of its own,
+// and take turns: a block of frames of one, then a block of the other, sixty rounds. The machine this runs
+// on switches every few seconds between two speeds (in the slow one every thread's work takes up to
+// twice as long, Mesa's triangle binning above all), so each round's two blocks see the same machine,
+// and the ratio printed is the median of the rounds' ratios. Each side's fastest block, and the least
+// processor time any of its blocks took on this thread (the engine's and Lua's own work plus Mesa's
+// binning, without what the rasteriser's threads do), are printed beside it.
 //
 //   build/bench/bench_Frame            (a Release build: cmake -DCMAKE_BUILD_TYPE=Release)
 #include <algorithm>
@@ -32,6 +34,7 @@
 #include <vector>
 
 #include "BenchKit.h"
+#include "FloorWindow.h"
 #include "GameFolder.h"
 #include "PlainQuads.h"
 #include "app/Application.h"
@@ -47,20 +50,10 @@ namespace
 {
 
 constexpr int kWarmUpFrames = 20;
-
-constexpr int kRuns = 8;
-
-// The best run of each: wall time per frame, and this thread's processor time per frame (the engine's
-// and Lua's own work, without what the rasteriser's threads do).
-std::map<std::string, double> gFrameSeconds;
-std::map<std::string, double> gFrameCpuSeconds;
-
-void Keep(std::map<std::string, double>& ioBest, const std::string& iName, double iSeconds)
-{
-    auto found = ioBest.find(iName);
-    if (found == ioBest.end() || iSeconds < found->second)
-        ioBest[iName] = iSeconds;
-}
+// Each round: kSettleFrames untimed and kBlockFrames timed frames of each side.
+constexpr int kSettleFrames = 2;
+constexpr int kBlockFrames = 10;
+constexpr int kRounds = 60;
 
 double ThreadSeconds()
 {
@@ -150,70 +143,23 @@ bool WriteGame(const Bench::CGameFolder& iFolder, int iCount, int iSide)
     return true;
 }
 
-// Runs the generated game in the real application: the warm-up, then one benchmark iteration per frame.
-void EngineFrames(benchmark::State& ioState, const std::string& iName, int iCount, int iSide)
+// Milliseconds per frame of one side, and its thread's processor milliseconds per frame, for each block.
+struct CBlocks
 {
-    Bench::CGameFolder folder;
-    if (!Bench::Started(ioState, WriteGame(folder, iCount, iSide), "could not write the game"))
-        return;
-    std::unique_ptr<CApplication> game = Bench::StartGame(ioState, folder);
-    if (!game)
-        return;
-    CApplication& application = *game;
-    for (int i = 0; i < kWarmUpFrames; ++i)
-        application.Frame();
-    glFinish();
-    CRenderDevice* device = CRenderer::Instance()->GetDevice();
-    uint64_t drawCalls = device->GetDrawCallCount();
-    auto start = std::chrono::steady_clock::now();
-    double cpuStart = ThreadSeconds();
-    for (auto _ : ioState)
-    {
-        application.Frame();
-        glFinish();
-    }
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    Keep(gFrameSeconds, iName, seconds / Bench::CBenchKit::Frames(ioState));
-    Keep(gFrameCpuSeconds, iName, (ThreadSeconds() - cpuStart) / Bench::CBenchKit::Frames(ioState));
-    ioState.counters["draw_calls"] =
-        double(device->GetDrawCallCount() - drawCalls) / Bench::CBenchKit::Frames(ioState);
-    ioState.counters["objects"] = iCount;
+    std::vector<double> wall, cpu;
+};
+
+double Median(std::vector<double> iValues)
+{
+    if (iValues.empty())
+        return 0.0;
+    std::nth_element(iValues.begin(), iValues.begin() + iValues.size() / 2, iValues.end());
+    return iValues[iValues.size() / 2];
 }
 
-// The floor: the same quads, moved on the CPU, one upload and one draw call; with iCount 0 an empty frame.
-void PlainGLFrames(benchmark::State& ioState, const std::string& iName, int iCount, int iSide)
+double Fastest(const std::vector<double>& iValues)
 {
-    Bench::CBenchKit kit;
-    if (!Bench::Started(ioState, kit.IsReady(), "no OpenGL renderer"))
-        return;
-    Bench::CPlainQuads quads(MakePicture(), iCount);
-    if (!Bench::Started(ioState, quads.IsReady(), "plain shader did not link"))
-        return;
-    float time = 0.0f;
-    auto frame = [&]
-    {
-        time += 0.016f;
-        quads.Draw(
-            kit,
-            [&](int iQuad, float& oX, float& oY)
-            {
-                int i = iQuad + 1;
-                oX = BaseX(i) + 4.0f * std::sin(time + float(i)) - float(iSide) / 2.0f;
-                oY = BaseY(i) + 4.0f * std::cos(time + float(i)) - float(iSide) / 2.0f;
-            },
-            float(iSide));
-        glFinish();
-    };
-    for (int i = 0; i < kWarmUpFrames; ++i)
-        frame();
-    auto start = std::chrono::steady_clock::now();
-    double cpuStart = ThreadSeconds();
-    for (auto _ : ioState)
-        frame();
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    Keep(gFrameSeconds, iName, seconds / Bench::CBenchKit::Frames(ioState));
-    Keep(gFrameCpuSeconds, iName, (ThreadSeconds() - cpuStart) / Bench::CBenchKit::Frames(ioState));
-    ioState.counters["draw_calls"] = iCount > 0 ? 1 : 0;
+    return iValues.empty() ? 0.0 : *std::min_element(iValues.begin(), iValues.end());
 }
 
 struct CGame
@@ -222,6 +168,95 @@ struct CGame
     int count;
     int side;
 };
+
+// Each game's blocks: the engine's and the floor's, block i of each run next to each other.
+std::map<std::string, std::pair<CBlocks, CBlocks>> gBlocks;
+
+// Times kBlockFrames frames of iFrame after kSettleFrames untimed ones (the first frames after the other
+// side's turn find the caches full of the other side's data).
+template <class Frame> void TimeBlock(Frame iFrame, CBlocks& ioBlocks)
+{
+    for (int i = 0; i < kSettleFrames; ++i)
+        iFrame();
+    auto start = std::chrono::steady_clock::now();
+    double cpuStart = ThreadSeconds();
+    for (int i = 0; i < kBlockFrames; ++i)
+        iFrame();
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ioBlocks.wall.push_back(seconds * 1e3 / kBlockFrames);
+    ioBlocks.cpu.push_back((ThreadSeconds() - cpuStart) * 1e3 / kBlockFrames);
+}
+
+// The generated game in the real application and, in a window and GL context of its own in the same
+// process, its floor: the same quads moved on the CPU, one upload and one draw call per frame (for the
+// on_update game, an empty frame). Each benchmark iteration is one round: a block of frames of each side,
+// the engine first in even rounds and the floor first in odd ones.
+void PairedFrames(benchmark::State& ioState, const CGame& iGame)
+{
+    Bench::CGameFolder folder;
+    if (!Bench::Started(ioState, WriteGame(folder, iGame.count, iGame.side), "could not write the game"))
+        return;
+    std::unique_ptr<CApplication> game = Bench::StartGame(ioState, folder);
+    if (!game)
+        return;
+    CApplication& application = *game;
+    Bench::CFloorWindow floorWindow(Bench::CBenchKit::kWidth, Bench::CBenchKit::kHeight);
+    if (!Bench::Started(ioState, floorWindow.IsReady(), "no GL context for the floor"))
+        return;
+    Bench::CPlainQuads quads(MakePicture(), iGame.side > 0 ? iGame.count : 0);
+    if (!Bench::Started(ioState, quads.IsReady(), "plain shader did not link"))
+        return;
+    float time = 0.0f;
+    const int side = iGame.side;
+    auto floorFrame = [&]
+    {
+        time += 0.016f;
+        quads.DrawQuads(
+            [&](int iQuad, float& oX, float& oY)
+            {
+                int i = iQuad + 1;
+                oX = BaseX(i) + 4.0f * std::sin(time + float(i)) - float(side) / 2.0f;
+                oY = BaseY(i) + 4.0f * std::cos(time + float(i)) - float(side) / 2.0f;
+            },
+            float(side));
+        floorWindow.Present();
+        glFinish();
+    };
+    auto engineFrame = [&]
+    {
+        application.Frame();
+        glFinish();
+    };
+    for (int i = 0; i < kWarmUpFrames; ++i)
+        floorFrame();
+    floorWindow.MakeOtherCurrent();
+    for (int i = 0; i < kWarmUpFrames; ++i)
+        engineFrame();
+    CRenderDevice* device = CRenderer::Instance()->GetDevice();
+    uint64_t drawCalls = device->GetDrawCallCount();
+    auto& [engine, floor] = gBlocks[iGame.name];
+    int round = 0;
+    for (auto _ : ioState)
+    {
+        for (int turn = 0; turn < 2; ++turn)
+            if ((turn == 0) == (round % 2 == 0))
+            {
+                floorWindow.MakeOtherCurrent();
+                TimeBlock(engineFrame, engine);
+            }
+            else
+            {
+                floorWindow.MakeCurrent();
+                TimeBlock(floorFrame, floor);
+            }
+        ++round;
+    }
+    // The floor's objects go in the floor's context; the application's context is current again after.
+    floorWindow.MakeCurrent();
+    ioState.counters["engine_draw_calls"] = double(device->GetDrawCallCount() - drawCalls) /
+                                            double(std::max(1, round * (kBlockFrames + kSettleFrames)));
+    ioState.counters["objects"] = iGame.count;
+}
 
 const CGame kGames[] = {
     {"5000 sprites 32x32", 5000, 32}, {"20000 sprites 8x8", 20000, 8}, {"1000 on_update objects", 1000, 0}};
@@ -232,30 +267,11 @@ int main(int argc, char** argv)
 {
     CHeapSettings::KeepFrameMemory();
     for (const CGame& game : kGames)
-    {
-        benchmark::RegisterBenchmark(
-            ("Engine/" + std::string(game.name)).c_str(), [game](benchmark::State& ioState)
-            { EngineFrames(ioState, std::string("engine ") + game.name, game.count, game.side); })
+        benchmark::RegisterBenchmark(("Paired/" + std::string(game.name)).c_str(),
+                                     [game](benchmark::State& ioState) { PairedFrames(ioState, game); })
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
-            ->Iterations(200)
-            ->Repetitions(kRuns);
-        benchmark::RegisterBenchmark(("Floor/" + std::string(game.name)).c_str(),
-                                     [game](benchmark::State& ioState) {
-                                         PlainGLFrames(ioState, std::string("floor ") + game.name,
-                                                       game.side > 0 ? game.count : 0, game.side);
-                                     })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
-            ->Iterations(200)
-            ->Repetitions(kRuns);
-    }
-    // The runs of every benchmark shuffled together unless the command line says otherwise.
-    std::vector<char*> arguments(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    arguments.insert(arguments.begin() + 1, interleave.data());
-    argc = int(arguments.size());
-    argv = arguments.data();
+            ->Iterations(kRounds);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -263,20 +279,28 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     for (const CGame& game : kGames)
     {
-        std::string engine = std::string("engine ") + game.name, floor = std::string("floor ") + game.name;
-        if (!gFrameSeconds.count(engine) || !gFrameSeconds.count(floor) || gFrameSeconds[floor] <= 0)
+        auto found = gBlocks.find(game.name);
+        if (found == gBlocks.end() || found->second.first.wall.empty())
             continue;
+        const CBlocks& engine = found->second.first;
+        const CBlocks& floor = found->second.second;
+        size_t rounds = std::min(engine.wall.size(), floor.wall.size());
+        std::vector<double> ratios, extra;
+        for (size_t i = 0; i < rounds; ++i)
+        {
+            ratios.push_back(engine.wall[i] / floor.wall[i]);
+            extra.push_back(engine.cpu[i] - floor.cpu[i]);
+        }
         if (game.side > 0)
-            std::printf(
-                "%s: engine %.2f ms per frame, floor %.2f ms: %.2f times the floor (best of %d runs each)\n",
-                game.name, gFrameSeconds[engine] * 1e3, gFrameSeconds[floor] * 1e3,
-                gFrameSeconds[engine] / gFrameSeconds[floor], kRuns);
+            std::printf("%s: engine %.2f ms per frame, floor %.2f ms: %.2f times the floor (median of %zu "
+                        "rounds; fastest blocks %.2f and %.2f ms, on this thread %.2f and %.2f ms)\n",
+                        game.name, Median(engine.wall), Median(floor.wall), Median(ratios), rounds,
+                        Fastest(engine.wall), Fastest(floor.wall), Fastest(engine.cpu), Fastest(floor.cpu));
         else
             std::printf("%s: engine %.2f ms per frame (%.3f ms on this thread), empty frame %.2f ms (%.3f ms "
-                        "on this thread): %.3f ms of engine and Lua time\n",
-                        game.name, gFrameSeconds[engine] * 1e3, gFrameCpuSeconds[engine] * 1e3,
-                        gFrameSeconds[floor] * 1e3, gFrameCpuSeconds[floor] * 1e3,
-                        (gFrameCpuSeconds[engine] - gFrameCpuSeconds[floor]) * 1e3);
+                        "on this thread): %.3f ms of engine and Lua time (median of %zu rounds)\n",
+                        game.name, Median(engine.wall), Median(engine.cpu), Median(floor.wall),
+                        Median(floor.cpu), Median(extra), rounds);
     }
     return 0;
 }

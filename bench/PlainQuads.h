@@ -75,6 +75,13 @@ public:
     // it, one upload, one draw call, present.
     template <class Position> void Draw(CBenchKit& iKit, Position iPosition, float iSide)
     {
+        DrawQuads(iPosition, iSide);
+        iKit.Renderer().GetDevice()->Present();
+    }
+
+    // The same frame, left for the caller to present.
+    template <class Position> void DrawQuads(Position iPosition, float iSide)
+    {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         if (mCount > 0)
@@ -94,7 +101,6 @@ public:
                          GL_STREAM_DRAW);
             glDrawElements(GL_TRIANGLES, GLsizei(mIndices.size()), GL_UNSIGNED_INT, nullptr);
         }
-        iKit.Renderer().GetDevice()->Present();
     }
 
 private:
