@@ -31,6 +31,7 @@ void CAttachedAnimations::Set(CAnimation* iAnimation, bool iPlay)
             conflicting->Deactivate();
         }
         mAnimations.push_back(iAnimation);
+        ShowAttached();
         iAnimation->Activate();
     }
     else if (conflicting == iAnimation)
@@ -45,6 +46,7 @@ bool CAttachedAnimations::Attach(CAnimation* iAnimation)
     if (!iAnimation || Contains(iAnimation))
         return false;
     mAnimations.push_back(iAnimation);
+    ShowAttached();
     return true;
 }
 
@@ -53,6 +55,7 @@ void CAttachedAnimations::Remove(CAnimation* iAnimation)
     auto found = std::find(mAnimations.begin(), mAnimations.end(), iAnimation);
     if (found != mAnimations.end())
         mAnimations.erase(found);
+    ShowAttached();
 }
 
 bool CAttachedAnimations::Contains(const CAnimation* iAnimation) const
@@ -100,7 +103,7 @@ bool CAttachedAnimations::Serialize(CStream& iStream)
 
 bool CAttachedAnimations::Deserialize(CStream& iStream)
 {
-    mAnimations.clear();
+    Clear();
     uint32_t count;
     if (!iStream.ReadValue(count))
         return false;

@@ -25,7 +25,11 @@ public:
     bool Attach(CAnimation* iAnimation);
     // Takes the animation out without deactivating it (it is going away).
     void Remove(CAnimation* iAnimation);
-    void Clear() { mAnimations.clear(); }
+    void Clear()
+    {
+        mAnimations.clear();
+        ShowAttached();
+    }
     bool Contains(const CAnimation* iAnimation) const;
     // Advances every attached animation; one that leaves the set during the pass is not advanced.
     void Update();
@@ -40,12 +44,26 @@ public:
 
     const std::vector<CAnimation*>& GetAnimations() const { return mAnimations; }
     size_t GetCount() const { return mAnimations.size(); }
+    // A flag kept equal to "any animation attached", where the owner's per-frame walk reads it beside the
+    // rest of what it reads of the owner.
+    void BindAttachedFlag(bool* iFlag)
+    {
+        mAttachedFlag = iFlag;
+        ShowAttached();
+    }
 
 private:
     CAnimation* FindConflicting(CAnimation* iAnimation) const;
 
+    void ShowAttached()
+    {
+        if (mAttachedFlag)
+            *mAttachedFlag = !mAnimations.empty();
+    }
+
     CGameObject* mOwner;
     std::vector<CAnimation*> mAnimations;
+    bool* mAttachedFlag = nullptr;
 };
 
 } // namespace Engine

@@ -36,6 +36,7 @@ public:
     void Draw() override;
     CGameObject* HitTest(const CVector2& iPoint) override;
     void CollectHits(const CVector2& iPoint, std::vector<CGameObject*>& ioHits) override;
+    bool CollectsHitsOutsideBounds() const override { return true; }
     // The content with its items and the scroll bar with its buttons.
     void CollectInnerObjects(std::vector<CGameObject*>& oInner) const override;
     // The two item materials, the inner objects from "INTERNAL" ("scroll", "content"; the content's

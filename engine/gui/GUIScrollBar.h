@@ -29,6 +29,7 @@ public:
     void Draw() override;
     CGameObject* HitTest(const CVector2& iPoint) override;
     void CollectHits(const CVector2& iPoint, std::vector<CGameObject*>& ioHits) override;
+    bool CollectsHitsOutsideBounds() const override { return true; }
     void CollectInnerObjects(std::vector<CGameObject*>& oInner) const override;
     // The buttons from "INTERNAL" ("btnleft", "btnright", "btnslider"), then the bar itself.
     bool ReadXml(const pugi::xml_node& iElement) override;

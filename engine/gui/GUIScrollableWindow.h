@@ -30,6 +30,7 @@ public:
     void Draw() override;
     CGameObject* HitTest(const CVector2& iPoint) override;
     void CollectHits(const CVector2& iPoint, std::vector<CGameObject*>& ioHits) override;
+    bool CollectsHitsOutsideBounds() const override { return true; }
     void CollectInnerObjects(std::vector<CGameObject*>& oInner) const override;
     // Goes into the content.
     bool AttachKeepingWorld(CGameObject* iChild) override;

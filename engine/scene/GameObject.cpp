@@ -55,6 +55,7 @@ CGameObject::CGameObject(const std::string& iName)
     mVisible.BindStore(&mFrameValues.visible);
     mNearThanParent.BindStore(&mFrameValues.nearThanParent);
     mOnUpdate.BindStore(&mOnUpdateValue);
+    mAttachedAnimations.BindAttachedFlag(&mAnimationsAttached);
     mPosition.SetOnChanged(this, &CGameObject::OnTransformChanged);
     mAngle.SetOnChanged(this, &CGameObject::OnTransformChanged);
     mScale.SetOnChanged(this, &CGameObject::OnTransformChanged);
@@ -142,6 +143,7 @@ void CGameObject::UpdateWorldTransform()
     mWorldMatrix.PostMultiply(mParentWorldMatrix);
     mWorldBounds = mLocalBounds;
     TransformBounds(mWorldBounds, mWorldMatrix);
+    PublishWorldBounds();
     for (CGameObject* child : mChildren.GetOrder())
     {
         child->mParentWorldMatrix = mWorldMatrix;
@@ -158,6 +160,7 @@ void CGameObject::UpdateBounds()
                           size.y / 2.0f - pivot.y);
     mWorldBounds = mLocalBounds;
     TransformBounds(mWorldBounds, mWorldMatrix);
+    PublishWorldBounds();
 }
 
 CGameObject* CGameObject::HitTest(const CVector2& iPoint)
@@ -187,20 +190,41 @@ void CGameObject::CollectHits(const CVector2& iPoint, std::vector<CGameObject*>&
         return;
     if (!IsVisible())
         return;
+    // A child the table shows to be missed would return at once on either pass.
+    const std::vector<CGameObjectCollection::CHitEntry>& table = GetChildHitTable();
     bool nearer = false;
-    for (CGameObject* child : children)
+    for (const CGameObjectCollection::CHitEntry& entry : table)
     {
-        if (child->IsNearThanParent())
+        if (entry.onlyInBounds && !BoundsContain(entry.bounds, iPoint))
+            continue;
+        if (entry.object->IsNearThanParent())
             nearer = true;
         else
-            child->CollectHits(iPoint, ioHits);
+            entry.object->CollectHits(iPoint, ioHits);
     }
     if (IsBoxBoundary() ? ContainsPointInBox(iPoint) : IsPointInside(iPoint))
         ioHits.push_back(this);
     if (nearer)
-        for (CGameObject* child : children)
-            if (child->IsNearThanParent())
-                child->CollectHits(iPoint, ioHits);
+        for (const CGameObjectCollection::CHitEntry& entry : table)
+            if ((!entry.onlyInBounds || BoundsContain(entry.bounds, iPoint)) &&
+                entry.object->IsNearThanParent())
+                entry.object->CollectHits(iPoint, ioHits);
+}
+
+const std::vector<CGameObjectCollection::CHitEntry>& CGameObject::GetChildHitTable()
+{
+    if (const std::vector<CGameObjectCollection::CHitEntry>* table = mChildren.FindHitTable())
+        return *table;
+    const std::vector<CGameObject*>& children = mChildren.GetDrawOrder();
+    std::vector<CGameObjectCollection::CHitEntry>& table = mChildren.RestartHitTable();
+    table.reserve(children.size());
+    for (CGameObject* child : children)
+    {
+        child->mHitSlot = int32_t(table.size());
+        table.push_back(
+            {child->mWorldBounds, child, child->mChildren.IsEmpty() && !child->CollectsHitsOutsideBounds()});
+    }
+    return table;
 }
 
 bool CGameObject::AttachKeepingWorld(CGameObject* iChild)
@@ -242,11 +266,12 @@ bool CGameObject::AttachKeepingWorld(CGameObject* iChild)
 
 void CGameObject::Update()
 {
-    const std::string& code = mOnUpdate.GetValue();
-    if (!code.empty())
+    // The property's own store: read here, the walk does not touch the property.
+    if (!mOnUpdateValue.empty())
         if (CLuaMan* lua = CLuaMan::Instance())
-            lua->Execute(std::string(code));
-    mAttachedAnimations.Update();
+            lua->Execute(std::string(mOnUpdateValue));
+    if (mAnimationsAttached)
+        mAttachedAnimations.Update();
 }
 
 void CGameObject::Render()
@@ -396,6 +421,7 @@ void CGameObject::SetLocalBounds(const CRectF& iBounds)
         return;
     mWorldBounds = iBounds;
     TransformBounds(mWorldBounds, mWorldMatrix);
+    PublishWorldBounds();
 }
 
 bool CGameObject::IsPointInside(const CVector2& iPoint)
@@ -715,12 +741,6 @@ bool CGameObject::WorldToLocal(const CVector2& iPoint, CVector2& oLocal) const
         return false;
     oLocal = inverse.Transform(iPoint);
     return true;
-}
-
-bool CGameObject::WorldBoundsContain(const CVector2& iPoint) const
-{
-    return !(mWorldBounds.IsEmpty() || iPoint.x < mWorldBounds.x1 || iPoint.x > mWorldBounds.x2 ||
-             iPoint.y < mWorldBounds.y1 || iPoint.y > mWorldBounds.y2);
 }
 
 bool CGameObject::ContainsPointInBox(const CVector2& iPoint) const

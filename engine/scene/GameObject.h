@@ -86,6 +86,9 @@ public:
     virtual CGameObject* HitTest(const CVector2& iPoint);
     // Every object of this subtree under the point, appended back to front.
     virtual void CollectHits(const CVector2& iPoint, std::vector<CGameObject*>& ioHits);
+    // Whether CollectHits may find something outside the world bounds when the object has no children:
+    // kinds that route hits to inner objects of their own answer true.
+    virtual bool CollectsHitsOutsideBounds() const { return false; }
     // Makes iChild a child of this object without moving it on screen. Refused for null, the current
     // parent, itself, a descendant, the root of a pack, a child whose name a child of this object has, and
     // when this object's world matrix cannot be inverted; a refused child stays where it was.
@@ -164,7 +167,12 @@ public:
     // Inside the world box, then inside the local box; never true for a collapsed (zero-scale) object.
     bool ContainsPointInBox(const CVector2& iPoint) const;
     // Whether the point lies in the world bounds, which hold every point at which any kind is hit.
-    bool WorldBoundsContain(const CVector2& iPoint) const;
+    bool WorldBoundsContain(const CVector2& iPoint) const { return BoundsContain(mWorldBounds, iPoint); }
+    static bool BoundsContain(const CRectF& iBounds, const CVector2& iPoint)
+    {
+        return !(iBounds.IsEmpty() || iPoint.x < iBounds.x1 || iPoint.x > iBounds.x2 ||
+                 iPoint.y < iBounds.y1 || iPoint.y > iBounds.y2);
+    }
     bool ContainsPoint(const CVector2& iPoint) { return IsPointInside(iPoint); }
     std::string GetPath() const;
 
@@ -235,6 +243,14 @@ private:
     void OnCursorChanged(CProperty& iProperty);
     void SetHintTextValue(CSimpleProperty<std::u16string>& iProperty, const std::u16string& iValue);
     void SetHintTextIdValue(CSimpleProperty<std::string>& iProperty, const std::string& iValue);
+    // After every change of the world bounds: the parent's hit table learns the new box.
+    void PublishWorldBounds() const
+    {
+        if (mParent)
+            mParent->mChildren.SetHitBounds(mHitSlot, this, mWorldBounds);
+    }
+    // The children's hit table, made again when a collection has changed since it was last made.
+    const std::vector<CGameObjectCollection::CHitEntry>& GetChildHitTable();
 
     static inline IGameCursorLookup* sCursorLookup = nullptr;
 
@@ -249,6 +265,8 @@ private:
     bool mDestroyNotified = false;
     bool mOwnedRoot = false;
     bool mHovered = false;
+    // Where this object's entry is in its parent's hit table, as of the table's last making.
+    int32_t mHitSlot = -1;
     CGameObject* mParent = nullptr;
     // The values of the transform and visibility properties: the properties keep them here, beside the
     // matrices, where moving, hit collection and drawing read them without touching the properties.
@@ -266,6 +284,8 @@ private:
     // Set whenever the world matrix or the box changes; a kind that derives something from them clears
     // it as it brings that up to date, when it is next read.
     mutable bool mPlacementChanged = true;
+    // Whether any animation is attached, kept by the attached set: the update walk reads it here.
+    bool mAnimationsAttached = false;
     // Where on_update keeps its text: the update walk asks every object whether it has one, and finds
     // the answer in the line it reads for the frame values.
     std::string mOnUpdateValue;

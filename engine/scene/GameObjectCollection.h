@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/RectF.h"
+
 namespace Engine
 {
 
@@ -58,6 +60,35 @@ public:
 
     void SetListener(IGameObjectCollectionListener* iListener) { mListener = iListener; }
 
+    // Each member's world box in drawing order, for the walk that finds what is under the mouse: a
+    // member that is hit only inside its box (it has no members and no inner objects) and whose box
+    // misses the point is passed over without reading the member itself.
+    struct CHitEntry
+    {
+        CRectF bounds;
+        CGameObject* object;
+        bool onlyInBounds;
+    };
+    // The table as last made, or null when a collection has changed since and it must be made again.
+    const std::vector<CHitEntry>* FindHitTable() const
+    {
+        return mHitGeneration == sGeneration ? &mHitTable : nullptr;
+    }
+    // An empty table, valid from now until a collection next changes, for the caller to fill.
+    std::vector<CHitEntry>& RestartHitTable() const
+    {
+        mHitTable.clear();
+        mHitGeneration = sGeneration;
+        return mHitTable;
+    }
+    // A member's new world box; nothing when the table is not valid or iSlot is not the member's.
+    void SetHitBounds(int32_t iSlot, const CGameObject* iObject, const CRectF& iBounds) const
+    {
+        if (mHitGeneration == sGeneration && iSlot >= 0 && size_t(iSlot) < mHitTable.size() &&
+            mHitTable[size_t(iSlot)].object == iObject)
+            mHitTable[size_t(iSlot)].bounds = iBounds;
+    }
+
     // Changes whenever any collection gains, loses or reorders a member: lists of whole trees built from
     // the collections stay valid while it stays the same.
     static uint64_t GetGeneration() { return sGeneration; }
@@ -77,6 +108,8 @@ private:
     // Beside the list, so that asking a childless object for its members reads one line.
     mutable bool mDrawOrderStale = false;
     mutable std::vector<CGameObject*> mDrawOrder;
+    mutable uint64_t mHitGeneration = UINT64_MAX;
+    mutable std::vector<CHitEntry> mHitTable;
     std::map<const CGameObject*, CEntry> mByObject;
     std::map<uint32_t, CGameObject*> mByName;
     IGameObjectCollectionListener* mListener;

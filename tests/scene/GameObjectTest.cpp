@@ -301,6 +301,44 @@ TEST_F(GameObjectOrder, HitsFollowMovesAndResizesBetweenCollectionsAndChildrenOf
     EXPECT_EQ(Hits({-40, 0}), (std::vector<CGameObject*>{back, root.get(), front, inner}));
 }
 
+// A childless kind that routes hits to a part of its own lying outside its box, as GUI controls do with
+// their scroll bars: the walk asks it even where its box misses the point, and asks no other childless
+// object whose box misses.
+TEST(GameObjectHits, ChildlessKindsWithPartsOutsideTheirBoxAreAskedWhereTheBoxMisses)
+{
+    struct CWithPart : CGameObject
+    {
+        CWithPart(const std::string& iName, bool iOutside) : CGameObject(iName), outside(iOutside) {}
+        bool CollectsHitsOutsideBounds() const override { return outside; }
+        void CollectHits(const CVector2& iPoint, std::vector<CGameObject*>& ioHits) override
+        {
+            ++asked;
+            CGameObject::CollectHits(iPoint, ioHits);
+            if (iPoint.x > 100)
+                ioHits.push_back(&part);
+        }
+        bool outside;
+        int asked = 0;
+        CGameObject part{"part"};
+    };
+    auto root = Object("root", {}, {1000, 1000});
+    auto* routed = static_cast<CWithPart*>(AddChild(*root, std::make_unique<CWithPart>("routed", true)));
+    auto* boxed = static_cast<CWithPart*>(AddChild(*root, std::make_unique<CWithPart>("boxed", false)));
+    for (CWithPart* object : {routed, boxed})
+    {
+        object->mSize.StoreValue({20, 20});
+        object->OnLoaded();
+    }
+    std::vector<CGameObject*> hits;
+    root->CollectHits({200, 0}, hits);
+    EXPECT_EQ(hits, (std::vector<CGameObject*>{root.get(), &routed->part}));
+    EXPECT_EQ(routed->asked, 1);
+    EXPECT_EQ(boxed->asked, 0);
+    hits.clear();
+    root->CollectHits({5, 5}, hits);
+    EXPECT_EQ(hits, (std::vector<CGameObject*>{root.get(), routed, boxed}));
+}
+
 TEST(GameObjectRegistry, LookupsAsGameObjectsFindGameObjectsOnly)
 {
     struct COther : CRegistryObject
