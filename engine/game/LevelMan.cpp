@@ -490,6 +490,9 @@ bool CLevelMan::RefreshHover(bool iGUIHovered)
     if (root != mUpdateRoot || CGameObjectCollection::GetGeneration() != mUpdateGeneration)
     {
         mUpdateList = CollectTree(root);
+        mPlainUpdate.clear();
+        for (CGameObject* object : mUpdateList)
+            mPlainUpdate.push_back(object->HasPlainUpdate());
         mUpdateRoot = root;
         mUpdateGeneration = CGameObjectCollection::GetGeneration();
     }
@@ -512,7 +515,7 @@ void CLevelMan::Update()
     Execute(std::string(mOnUpdate));
     // By index: an update may drop objects or the whole level, which nulls entries or empties the list.
     for (size_t i = 0; i < mUpdateList.size(); ++i)
-        if (CGameObject* object = mUpdateList[i])
+        if (CGameObject* object = mUpdateList[i]; object && !(mPlainUpdate[i] && object->IsUpdateIdle()))
             object->Update();
     if (CObjectTransition* transition = mTransition.get())
     {
@@ -617,6 +620,7 @@ void CLevelMan::ForgetObject(CGameObject* iObject)
 void CLevelMan::ForgetUpdateList()
 {
     mUpdateList.clear();
+    mPlainUpdate.clear();
     mUpdateRoot = nullptr;
 }
 

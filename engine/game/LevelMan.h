@@ -195,6 +195,9 @@ private:
     // The current location's tree, rebuilt only when the trees changed, another location became current
     // or an object left the registry.
     std::vector<CGameObject*> mUpdateList;
+    // Beside each entry: whether the object's kind keeps the plain Update, so that the walk can tell from
+    // the object's frame values alone that its Update would do nothing.
+    std::vector<bool> mPlainUpdate;
     const CGameObject* mUpdateRoot = nullptr;
     uint64_t mUpdateGeneration = 0;
     // Input routing state; filled by the routing of mouse and keys.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 #include "animation/Animation.h"
 #include "animation/AnimationFactory.h"
@@ -16,7 +17,11 @@
 #include "scene/GameObjectFactory.h"
 #include "scene/GameObjectListener.h"
 #include "scene/GameObjectVisitor.h"
+#include "scene/Layer.h"
+#include "scene/Location.h"
 #include "scene/ObjectCollisionBox.h"
+#include "scene/PolyObject.h"
+#include "scene/Sprite.h"
 #include "script/LuaMan.h"
 #include "text/TextMan.h"
 
@@ -272,6 +277,14 @@ void CGameObject::Update()
             lua->Execute(std::string(mOnUpdateValue));
     if (mAnimationsAttached)
         mAttachedAnimations.Update();
+}
+
+bool CGameObject::HasPlainUpdate() const
+{
+    // Named kinds only: a kind not listed here, or added later, is always asked to update.
+    const std::type_info& kind = typeid(*this);
+    return kind == typeid(CGameObject) || kind == typeid(CSprite) || kind == typeid(CLayer) ||
+           kind == typeid(CLocation) || kind == typeid(CPolyObject);
 }
 
 void CGameObject::Render()

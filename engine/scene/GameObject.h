@@ -96,6 +96,11 @@ public:
 
     // Per frame: the on_update text (run as written), then the attached animations.
     virtual void Update();
+    // Whether this class's Update would do nothing now: no on_update text and no attached animation.
+    // Read from the object's frame values line alone.
+    bool IsUpdateIdle() const { return mOnUpdateValue.empty() && !mAnimationsAttached; }
+    // Whether the object is of a kind known to keep this class's Update as it is.
+    bool HasPlainUpdate() const;
     virtual void Render();
     virtual void Draw();
 
@@ -206,6 +211,13 @@ public:
 
     const std::string& GetName() const { return mName.GetValue(); }
     const CVector2& GetPosition() const { return mFrameValues.position; }
+    // What setting mPosition does (the property stores here and its change handler is the object's
+    // transform update), without reading the property object itself: for callers that move many objects.
+    void SetPosition(const CVector2& iPosition)
+    {
+        mFrameValues.position = iPosition;
+        OnTransformChanged(mPosition);
+    }
     float GetAngle() const { return mFrameValues.angle; }
     const CVector2& GetScale() const { return mFrameValues.scale; }
     const CVector2& GetSize() const { return mFrameValues.size; }

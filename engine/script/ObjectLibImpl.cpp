@@ -91,7 +91,7 @@ int CObjectLibImpl::getPosition(const char* iLibrary, CGameObject* iObject, lua_
 
 int CObjectLibImpl::setPosition(const char* iLibrary, CGameObject* iObject, lua_State* L, int iIndex)
 {
-    Need(iLibrary, iObject, L, "setPosition").mPosition.SetValue(CScriptArgs::PointOr(L, iIndex + 1));
+    Need(iLibrary, iObject, L, "setPosition").SetPosition(CScriptArgs::PointOr(L, iIndex + 1));
     return 0;
 }
 

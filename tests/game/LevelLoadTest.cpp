@@ -75,6 +75,41 @@ TEST_F(LevelLoad, RunsTheHooksInOrderAndRegistersEverything)
     EXPECT_EQ(mKit.Trace(), "level.on_update door.update");
 }
 
+// The update walk passes over objects with nothing to do, but reads each object's text when it comes to
+// it: a text given during the frame to an object later in the walk runs in the same frame, and one taken
+// away runs no more. A kind with an Update of its own is asked with nothing in its text.
+TEST(LevelUpdateWalk, TextsGivenDuringTheFrameRunAndKindsWithTheirOwnUpdateAreAlwaysAsked)
+{
+    CLevelKit kit;
+    kit.Put("Locations/field/location.xml",
+            LocationXml("field", "",
+                        "<OBJECT name='first' on_update=\"note('first')"
+                        " object.setOnUpdate(object.getIDByPath('field/layer/second'), [[note('second')]])"
+                        " object.setOnUpdate(object.getIDByPath('field/layer/third'), '')\"/>"
+                        "<OBJECT name='second'/><OBJECT name='third' on_update=\"note('third')\"/>"));
+    kit.Start();
+    ASSERT_TRUE(kit.Level().LoadLocationPack("field"));
+    ASSERT_TRUE(kit.Level().SetCurrentPack(kit.Level().FindPackByName("field")));
+    struct CCounting : CGameObject
+    {
+        using CGameObject::CGameObject;
+        void Update() override { ++updates; }
+        int updates = 0;
+    };
+    CGameObject* layer = kit.Level().GetCurrentPack()->GetRoot()->GetChildren().FindByName("layer");
+    ASSERT_TRUE(layer);
+    auto* counting = new CCounting("counting");
+    ASSERT_TRUE(layer->GetChildren().Add(counting));
+    kit.Trace();
+    kit.Level().RefreshHover(false);
+    kit.Level().Update();
+    EXPECT_EQ(kit.Trace(), "first second");
+    kit.Level().RefreshHover(false);
+    kit.Level().Update();
+    EXPECT_EQ(kit.Trace(), "first second");
+    EXPECT_EQ(counting->updates, 2);
+}
+
 TEST_F(LevelLoad, StartLocationArgumentAndFailures)
 {
     ASSERT_TRUE(mKit.Level().LoadLevel("Levels/first", "yard"));
