@@ -305,6 +305,55 @@ TEST_F(RenderDeviceGL, DrawsSharingEveryStateBecomeOneCall)
     EXPECT_EQ(Device().GetDrawCallCount(), before + 2);
 }
 
+// More quads than the device first makes room for: quads before, around and after the point where the
+// room ran out all land, and once the room has grown the same frame is one draw again.
+TEST_F(RenderDeviceGL, ACollectionLargerThanItsFirstRoomDrawsEveryQuadAndIsOneDrawOnceTheRoomGrew)
+{
+    auto texture = Texture(Solid(1, 1, 0xFFFFFFFF));
+    Renderer().SetTexture(0, texture.get());
+    constexpr int kQuads = 40000; // 160,000 vertices
+    // Where quad i shows: its own pixel for the first 12,000, for ten around the 16,384th (the first
+    // room's last quad) and for the last ten; the rest is drawn off the screen.
+    auto place = [](int i) -> CVector2
+    {
+        if (i < 12000)
+            return {float(i % 128), float(i / 128)};
+        if (i >= 16380 && i < 16390)
+            return {float(i - 16380), 94.0f};
+        if (i >= kQuads - 10)
+            return {float(i - (kQuads - 10)), 95.0f};
+        return {-10.0f, -10.0f};
+    };
+    auto color = [](int i) { return i % 2 == 0 ? CRGBA(0, 255, 0, 255) : CRGBA(0, 0, 255, 255); };
+    auto frame = [&]
+    {
+        Renderer().EndScene();
+        const uint64_t before = Device().GetDrawCallCount();
+        for (int i = 0; i < kQuads; ++i)
+        {
+            const CVector2 at = place(i);
+            CVertexPCT corners[4] = {{at.x, at.y, color(i), 0, 1},
+                                     {at.x + 1, at.y, color(i), 1, 1},
+                                     {at.x + 1, at.y + 1, color(i), 1, 0},
+                                     {at.x, at.y + 1, color(i), 0, 0}};
+            Renderer().RenderQuad(corners, 2, false);
+        }
+        Renderer().BeginScene();
+        Renderer().EndScene();
+        return Device().GetDrawCallCount() - before;
+    };
+    EXPECT_GE(frame(), 2u) << "the first room holds fewer vertices";
+    EXPECT_EQ(frame(), 1u);
+    auto screen = Screen();
+    for (int i : {0, 1, 5000, 11999, 16380, 16383, 16384, 16389, kQuads - 10, kQuads - 1})
+    {
+        const CVector2 at = place(i);
+        EXPECT_TRUE(
+            PixelNear(*screen, int(at.x), kHeight - 1 - int(at.y), i % 2 == 0 ? 0xFF00FF00 : 0xFF0000FF))
+            << "quad " << i;
+    }
+}
+
 TEST_F(RenderDeviceGL, QuadsGivenAsCornersDrawWhatTheirOperationsDrawAlsoAmongOtherGeometry)
 {
     CBitmap picture = DistinctTexels(0x90);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <epoxy/gl.h>
@@ -660,15 +661,14 @@ void CRenderDeviceGL::RenderQuad(const CVertexPCT (&iQuad)[4], const CVertexForm
         return;
     MakeRoom(GL_TRIANGLES, 4);
     mPrimitive = GL_TRIANGLES;
-    uint32_t base = uint32_t(mVertices.size());
+    uint32_t base = uint32_t(mVertexCount);
     if (!mQuadsOnly)
         for (uint32_t corner : kQuadPattern)
             mIndices.push_back(base + corner);
     mIndexCount += 6;
     bool textured = iFormat->GetKind() == 3;
     float slot = mMode == CDrawProgramGL::ModeNormal ? float(mSlot) : 0.0f;
-    mVertices.resize(size_t(base) + 4);
-    CDeviceVertex* target = mVertices.data() + base;
+    CDeviceVertex* target = AddVertices(4);
     for (const CVertexPCT& corner : iQuad)
     {
         Place(*target, corner.x, corner.y);
@@ -683,9 +683,58 @@ void CRenderDeviceGL::RenderQuad(const CVertexPCT (&iQuad)[4], const CVertexForm
 
 void CRenderDeviceGL::MakeRoom(uint32_t iPrimitive, uint32_t iVertexCount)
 {
-    if (mIndexCount != 0 &&
-        (iPrimitive != mPrimitive || mVertices.size() + iVertexCount > kMaxCollectedVertices))
+    if (mIndexCount != 0 && (iPrimitive != mPrimitive || mVertexCount + iVertexCount > kMaxCollectedVertices))
+    {
         Flush();
+    }
+    else if (mVertices && mVertexCount + iVertexCount > mVertexCapacity)
+    {
+        // The room is too small: what it holds is drawn now. The whole run that did not fit in one room
+        // is counted, so that the room after it holds as much.
+        const size_t run = mRunVertices + mVertexCount;
+        Flush();
+        mRunVertices = run;
+        mVertexMapSize = std::min(kMaxCollectedVertices, std::max(mVertexMapSize * 2, size_t(iVertexCount)));
+    }
+}
+
+CRenderDeviceGL::CDeviceVertex* CRenderDeviceGL::AddVertices(size_t iCount)
+{
+    if (!mVertices)
+    {
+        mVertexCapacity = std::max(mVertexMapSize, iCount);
+        const GLsizeiptr bytes = GLsizeiptr(mVertexCapacity * sizeof(CDeviceVertex));
+        glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
+        // New storage: draws already made from the buffer keep the old.
+        glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+        void* mapped =
+            glMapBufferRange(GL_ARRAY_BUFFER, 0, bytes, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+        mVerticesMapped = mapped != nullptr;
+        if (!mVerticesMapped)
+        {
+            mSpareVertices.resize(mVertexCapacity);
+            mapped = mSpareVertices.data();
+        }
+        mVertices = static_cast<CDeviceVertex*>(mapped);
+        mVertexCount = 0;
+    }
+    CDeviceVertex* first = mVertices + mVertexCount;
+    mVertexCount += iCount;
+    return first;
+}
+
+void CRenderDeviceGL::CloseVertices()
+{
+    if (!mVertices)
+        return;
+    glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
+    if (mVerticesMapped)
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+    else
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mVertexCount * sizeof(CDeviceVertex)), mSpareVertices.data(),
+                     GL_STREAM_DRAW);
+    mVertices = nullptr;
+    mVerticesMapped = false;
 }
 
 void CRenderDeviceGL::Append(const uint8_t* iVertices, uint32_t iVertexCount, int iKind,
@@ -758,7 +807,7 @@ void CRenderDeviceGL::Append(const uint8_t* iVertices, uint32_t iVertexCount, in
             mIndices.resize(firstIndex);
             return;
         }
-    uint32_t base = uint32_t(mVertices.size());
+    uint32_t base = uint32_t(mVertexCount);
     if (mQuadsOnly)
     {
         bool quads =
@@ -786,8 +835,7 @@ void CRenderDeviceGL::Append(const uint8_t* iVertices, uint32_t iVertexCount, in
     const uint32_t colorOffset = iKind >= 2 ? 8 : 0;
     const uint32_t uv0Offset = iKind == 1 ? 8 : iKind >= 3 ? 12 : 0;
     const uint32_t uv1Offset = iKind == 4 ? 20 : 0;
-    mVertices.resize(size_t(base) + iVertexCount);
-    CDeviceVertex* target = mVertices.data() + base;
+    CDeviceVertex* target = AddVertices(iVertexCount);
     const uint8_t* source = iVertices;
     for (uint32_t i = 0; i < iVertexCount; ++i, ++target, source += stride)
     {
@@ -809,21 +857,20 @@ void CRenderDeviceGL::Append(const uint8_t* iVertices, uint32_t iVertexCount, in
     }
     // Plain drawing reads no second coordinates: they carry the texture slot instead.
     if (mMode == CDrawProgramGL::ModeNormal)
-        for (CDeviceVertex* vertex = mVertices.data() + base; vertex != target; ++vertex)
+        for (CDeviceVertex* vertex = mVertices + base; vertex != target; ++vertex)
             vertex->u1 = float(mSlot);
 }
 
 void CRenderDeviceGL::Flush()
 {
+    CloseVertices();
     if (mIndexCount == 0)
     {
+        mVertexCount = 0;
         mQuadsOnly = true;
         ResetSlots();
         return;
     }
-    glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mVertices.size() * sizeof(CDeviceVertex)), mVertices.data(),
-                 GL_STREAM_DRAW);
     if (mQuadsOnly)
     {
         if (mQuadIndexCount < mIndexCount)
@@ -858,7 +905,13 @@ void CRenderDeviceGL::Flush()
     if (mSlotCount > 1)
         mPrograms[mMode]->Use();
     ++mDrawCalls;
-    mVertices.clear();
+    if (mRunVertices != 0)
+    {
+        mVertexMapSize = std::min(kMaxCollectedVertices,
+                                  std::max(mVertexMapSize, std::bit_ceil(mRunVertices + mVertexCount)));
+        mRunVertices = 0;
+    }
+    mVertexCount = 0;
     mIndices.clear();
     mIndexCount = 0;
     mQuadsOnly = true;

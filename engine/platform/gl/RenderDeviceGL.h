@@ -119,6 +119,11 @@ private:
     // Room for iVertexCount more vertices of the primitive class, drawing what was collected first when
     // the class differs or the collection is full.
     void MakeRoom(uint32_t iPrimitive, uint32_t iVertexCount);
+    // iCount more collected vertices to write, the vertex buffer mapped first if the collection has none
+    // yet. MakeRoom has made the room.
+    CDeviceVertex* AddVertices(size_t iCount);
+    // The mapping ends (or the spare vertices are sent) before a draw reads the buffer.
+    void CloseVertices();
     // A collected vertex's position, through the model-view matrix.
     void Place(CDeviceVertex& oVertex, float iX, float iY) const
     {
@@ -175,7 +180,19 @@ private:
 
     // Geometry collected since the last draw, in one primitive class, and the number of indices that
     // draw it. While the collection is all quads, mIndices holds none of them (see mQuadsOnly).
-    std::vector<CDeviceVertex> mVertices;
+    // The vertices are written straight into the vertex buffer, mapped from the collection's first
+    // vertex to its draw: nothing copies them again on the way to OpenGL. Should mapping fail, they go
+    // to mSpareVertices and are sent with the draw.
+    CDeviceVertex* mVertices = nullptr;
+    size_t mVertexCount = 0;
+    size_t mVertexCapacity = 0;
+    bool mVerticesMapped = false;
+    std::vector<CDeviceVertex> mSpareVertices;
+    // The room of the next mapping, in vertices: raised, up to the collection limit, when a collection
+    // outgrows it.
+    size_t mVertexMapSize = size_t(1) << 16;
+    // Vertices of the current run of collections drawn early for want of room.
+    size_t mRunVertices = 0;
     std::vector<uint32_t> mIndices;
     size_t mIndexCount = 0;
     uint32_t mPrimitive = 0;
