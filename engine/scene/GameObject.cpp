@@ -291,6 +291,12 @@ void CGameObject::Render()
 {
     if (!IsVisible())
         return;
+    // Most objects have no children: asking the list is enough, and the drawing order is not read.
+    if (mChildren.IsEmpty())
+    {
+        Draw();
+        return;
+    }
     const std::vector<CGameObject*>& children = mChildren.GetDrawOrder();
     bool nearer = false;
     for (CGameObject* child : children)
