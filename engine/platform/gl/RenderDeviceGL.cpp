@@ -28,6 +28,9 @@ namespace
 {
 // Collected geometry is drawn before it grows past this many vertices.
 constexpr size_t kMaxCollectedVertices = size_t(1) << 20;
+// A collection that reaches this many vertices goes on in the mapped vertex buffer; smaller ones are sent
+// with their draw, which for them costs less than fresh mapped storage.
+constexpr size_t kMapVerticesFrom = 4096;
 // The builders' index pattern of one quad.
 constexpr uint32_t kQuadPattern[6] = {0, 1, 2, 0, 2, 3};
 
@@ -687,10 +690,10 @@ void CRenderDeviceGL::MakeRoom(uint32_t iPrimitive, uint32_t iVertexCount)
     {
         Flush();
     }
-    else if (mVertices && mVertexCount + iVertexCount > mVertexCapacity)
+    else if (mVerticesMapped && mVertexCount + iVertexCount > mVertexCapacity)
     {
-        // The room is too small: what it holds is drawn now. The whole run that did not fit in one room
-        // is counted, so that the room after it holds as much.
+        // The mapped room is too small: what it holds is drawn now. The whole run that did not fit in one
+        // room is counted, so that the room after it holds as much.
         const size_t run = mRunVertices + mVertexCount;
         Flush();
         mRunVertices = run;
@@ -700,41 +703,55 @@ void CRenderDeviceGL::MakeRoom(uint32_t iPrimitive, uint32_t iVertexCount)
 
 CRenderDeviceGL::CDeviceVertex* CRenderDeviceGL::AddVertices(size_t iCount)
 {
-    if (!mVertices)
+    const size_t count = mVertexCount + iCount;
+    if (!mVerticesMapped && count >= kMapVerticesFrom && !mMappingFailed)
+        MapVertices(count);
+    if (!mVerticesMapped)
     {
-        mVertexCapacity = std::max(mVertexMapSize, iCount);
-        const GLsizeiptr bytes = GLsizeiptr(mVertexCapacity * sizeof(CDeviceVertex));
-        glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
-        // New storage: draws already made from the buffer keep the old.
-        glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
-        void* mapped =
-            glMapBufferRange(GL_ARRAY_BUFFER, 0, bytes, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
-        mVerticesMapped = mapped != nullptr;
-        if (!mVerticesMapped)
-        {
-            mSpareVertices.resize(mVertexCapacity);
-            mapped = mSpareVertices.data();
-        }
-        mVertices = static_cast<CDeviceVertex*>(mapped);
-        mVertexCount = 0;
+        if (mSpareVertices.size() < count)
+            mSpareVertices.resize(std::max(count, mSpareVertices.size() * 2));
+        mVertices = mSpareVertices.data();
     }
     CDeviceVertex* first = mVertices + mVertexCount;
-    mVertexCount += iCount;
+    mVertexCount = count;
     return first;
+}
+
+void CRenderDeviceGL::MapVertices(size_t iAtLeast)
+{
+    const size_t capacity = std::max(mVertexMapSize, std::bit_ceil(iAtLeast));
+    const GLsizeiptr bytes = GLsizeiptr(capacity * sizeof(CDeviceVertex));
+    glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
+    // New storage: draws already made from the buffer keep the old.
+    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+    void* mapped =
+        glMapBufferRange(GL_ARRAY_BUFFER, 0, bytes, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+    if (!mapped)
+    {
+        mMappingFailed = true;
+        return;
+    }
+    std::memcpy(mapped, mSpareVertices.data(), mVertexCount * sizeof(CDeviceVertex));
+    mVertices = static_cast<CDeviceVertex*>(mapped);
+    mVertexCapacity = capacity;
+    mVerticesMapped = true;
 }
 
 void CRenderDeviceGL::CloseVertices()
 {
-    if (!mVertices)
-        return;
-    glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
     if (mVerticesMapped)
+    {
+        glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
         glUnmapBuffer(GL_ARRAY_BUFFER);
-    else
+        mVerticesMapped = false;
+    }
+    else if (mVertexCount != 0)
+    {
+        glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mVertexCount * sizeof(CDeviceVertex)), mSpareVertices.data(),
                      GL_STREAM_DRAW);
+    }
     mVertices = nullptr;
-    mVerticesMapped = false;
 }
 
 void CRenderDeviceGL::Append(const uint8_t* iVertices, uint32_t iVertexCount, int iKind,
@@ -905,12 +922,10 @@ void CRenderDeviceGL::Flush()
     if (mSlotCount > 1)
         mPrograms[mMode]->Use();
     ++mDrawCalls;
-    if (mRunVertices != 0)
-    {
-        mVertexMapSize = std::min(kMaxCollectedVertices,
-                                  std::max(mVertexMapSize, std::bit_ceil(mRunVertices + mVertexCount)));
-        mRunVertices = 0;
-    }
+    // A large collection, or a run of them cut short by the room, sizes the room of the next.
+    if (const size_t run = mRunVertices + mVertexCount; run >= kMapVerticesFrom)
+        mVertexMapSize = std::min(kMaxCollectedVertices, std::max(mVertexMapSize, std::bit_ceil(run)));
+    mRunVertices = 0;
     mVertexCount = 0;
     mIndices.clear();
     mIndexCount = 0;

@@ -119,10 +119,12 @@ private:
     // Room for iVertexCount more vertices of the primitive class, drawing what was collected first when
     // the class differs or the collection is full.
     void MakeRoom(uint32_t iPrimitive, uint32_t iVertexCount);
-    // iCount more collected vertices to write, the vertex buffer mapped first if the collection has none
-    // yet. MakeRoom has made the room.
+    // iCount more collected vertices to write; MakeRoom has made the room.
     CDeviceVertex* AddVertices(size_t iCount);
-    // The mapping ends (or the spare vertices are sent) before a draw reads the buffer.
+    // The collection goes on in the vertex buffer, mapped with room for at least iAtLeast vertices; it
+    // stays in the spare vertices when mapping fails.
+    void MapVertices(size_t iAtLeast);
+    // The mapping ends, or the spare vertices are sent, before a draw reads the buffer.
     void CloseVertices();
     // A collected vertex's position, through the model-view matrix.
     void Place(CDeviceVertex& oVertex, float iX, float iY) const
@@ -180,17 +182,17 @@ private:
 
     // Geometry collected since the last draw, in one primitive class, and the number of indices that
     // draw it. While the collection is all quads, mIndices holds none of them (see mQuadsOnly).
-    // The vertices are written straight into the vertex buffer, mapped from the collection's first
-    // vertex to its draw: nothing copies them again on the way to OpenGL. Should mapping fail, they go
-    // to mSpareVertices and are sent with the draw.
+    // The vertices go to mSpareVertices and are sent with the draw; a collection that grows large goes on
+    // straight in the vertex buffer, mapped until its draw, so that nothing copies its vertices again on
+    // the way to OpenGL.
     CDeviceVertex* mVertices = nullptr;
     size_t mVertexCount = 0;
     size_t mVertexCapacity = 0;
     bool mVerticesMapped = false;
+    bool mMappingFailed = false;
     std::vector<CDeviceVertex> mSpareVertices;
-    // The room of the next mapping, in vertices: raised, up to the collection limit, when a collection
-    // outgrows it.
-    size_t mVertexMapSize = size_t(1) << 16;
+    // The room of a mapping, in vertices: the largest collection seen, up to the collection limit.
+    size_t mVertexMapSize = size_t(1) << 14;
     // Vertices of the current run of collections drawn early for want of room.
     size_t mRunVertices = 0;
     std::vector<uint32_t> mIndices;
