@@ -22,6 +22,11 @@ struct CRectF
     static CRectF Empty() { return {1.0f, 1.0f, -1.0f, -1.0f}; }
 
     bool IsEmpty() const { return x2 < x1 || y2 < y1; }
+    // Edges included; never true for an empty rectangle.
+    bool Contains(float iX, float iY) const
+    {
+        return !(IsEmpty() || iX < x1 || iX > x2 || iY < y1 || iY > y2);
+    }
     bool operator==(const CRectF& iOther) const = default;
 
     std::string ToText() const;

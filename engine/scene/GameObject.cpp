@@ -188,10 +188,9 @@ CGameObject* CGameObject::HitTest(const CVector2& iPoint)
 
 void CGameObject::CollectHits(const CVector2& iPoint, std::vector<CGameObject*>& ioHits)
 {
-    const std::vector<CGameObject*>& children = mChildren.GetDrawOrder();
     // Every kind is hit only inside its world bounds: a childless object the point misses needs no more
     // of its state read.
-    if (children.empty() && !WorldBoundsContain(iPoint))
+    if (mChildren.IsEmpty() && !WorldBoundsContain(iPoint))
         return;
     if (!IsVisible())
         return;
@@ -200,7 +199,7 @@ void CGameObject::CollectHits(const CVector2& iPoint, std::vector<CGameObject*>&
     bool nearer = false;
     for (const CGameObjectCollection::CHitEntry& entry : table)
     {
-        if (entry.onlyInBounds && !BoundsContain(entry.bounds, iPoint))
+        if (entry.Misses(iPoint))
             continue;
         if (entry.object->IsNearThanParent())
             nearer = true;
@@ -211,8 +210,7 @@ void CGameObject::CollectHits(const CVector2& iPoint, std::vector<CGameObject*>&
         ioHits.push_back(this);
     if (nearer)
         for (const CGameObjectCollection::CHitEntry& entry : table)
-            if ((!entry.onlyInBounds || BoundsContain(entry.bounds, iPoint)) &&
-                entry.object->IsNearThanParent())
+            if (!entry.Misses(iPoint) && entry.object->IsNearThanParent())
                 entry.object->CollectHits(iPoint, ioHits);
 }
 

@@ -172,11 +172,9 @@ public:
     // Inside the world box, then inside the local box; never true for a collapsed (zero-scale) object.
     bool ContainsPointInBox(const CVector2& iPoint) const;
     // Whether the point lies in the world bounds, which hold every point at which any kind is hit.
-    bool WorldBoundsContain(const CVector2& iPoint) const { return BoundsContain(mWorldBounds, iPoint); }
-    static bool BoundsContain(const CRectF& iBounds, const CVector2& iPoint)
+    bool WorldBoundsContain(const CVector2& iPoint) const
     {
-        return !(iBounds.IsEmpty() || iPoint.x < iBounds.x1 || iPoint.x > iBounds.x2 ||
-                 iPoint.y < iBounds.y1 || iPoint.y > iBounds.y2);
+        return mWorldBounds.Contains(iPoint.x, iPoint.y);
     }
     bool ContainsPoint(const CVector2& iPoint) { return IsPointInside(iPoint); }
     std::string GetPath() const;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/RectF.h"
+#include "core/Vector2.h"
 
 namespace Engine
 {
@@ -68,6 +69,11 @@ public:
         CRectF bounds;
         CGameObject* object;
         bool onlyInBounds;
+        // Whether the member is sure to find nothing at the point.
+        bool Misses(const CVector2& iPoint) const
+        {
+            return onlyInBounds && !bounds.Contains(iPoint.x, iPoint.y);
+        }
     };
     // The table as last made, or null when a collection has changed since and it must be made again.
     const std::vector<CHitEntry>* FindHitTable() const
