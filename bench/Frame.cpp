@@ -15,7 +15,8 @@
 // twice as long, Mesa's triangle binning above all), so each round's two blocks see the same machine,
 // and the ratio printed is the median of the rounds' ratios. Each side's fastest block, and the least
 // processor time any of its blocks took on this thread (the engine's and Lua's own work plus Mesa's
-// binning, without what the rasteriser's threads do), are printed beside it.
+// binning, without what the rasteriser's threads do) and on the process's other threads (the
+// rasteriser's), are printed beside it.
 //
 //   build/bench/bench_Frame            (a Release build: cmake -DCMAKE_BUILD_TYPE=Release)
 #include <algorithm>
@@ -55,10 +56,10 @@ constexpr int kSettleFrames = 2;
 constexpr int kBlockFrames = 10;
 constexpr int kRounds = 60;
 
-double ThreadSeconds()
+double ClockSeconds(clockid_t iClock)
 {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(iClock, &now);
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
@@ -146,7 +147,7 @@ bool WriteGame(const Bench::CGameFolder& iFolder, int iCount, int iSide)
 // Milliseconds per frame of one side, and its thread's processor milliseconds per frame, for each block.
 struct CBlocks
 {
-    std::vector<double> wall, cpu;
+    std::vector<double> wall, cpu, others;
 };
 
 double Median(std::vector<double> iValues)
@@ -179,12 +180,16 @@ template <class Frame> void TimeBlock(Frame iFrame, CBlocks& ioBlocks)
     for (int i = 0; i < kSettleFrames; ++i)
         iFrame();
     auto start = std::chrono::steady_clock::now();
-    double cpuStart = ThreadSeconds();
+    double cpuStart = ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
+    double processStart = ClockSeconds(CLOCK_PROCESS_CPUTIME_ID);
     for (int i = 0; i < kBlockFrames; ++i)
         iFrame();
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double cpu = ClockSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
+    double process = ClockSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
     ioBlocks.wall.push_back(seconds * 1e3 / kBlockFrames);
-    ioBlocks.cpu.push_back((ThreadSeconds() - cpuStart) * 1e3 / kBlockFrames);
+    ioBlocks.cpu.push_back(cpu * 1e3 / kBlockFrames);
+    ioBlocks.others.push_back((process - cpu) * 1e3 / kBlockFrames);
 }
 
 // The generated game in the real application and, in a window and GL context of its own in the same
@@ -293,9 +298,11 @@ int main(int argc, char** argv)
         }
         if (game.side > 0)
             std::printf("%s: engine %.2f ms per frame, floor %.2f ms: %.2f times the floor (median of %zu "
-                        "rounds; fastest blocks %.2f and %.2f ms, on this thread %.2f and %.2f ms)\n",
+                        "rounds; fastest blocks %.2f and %.2f ms, on this thread %.2f and %.2f ms, on the "
+                        "other threads %.2f and %.2f ms)\n",
                         game.name, Median(engine.wall), Median(floor.wall), Median(ratios), rounds,
-                        Fastest(engine.wall), Fastest(floor.wall), Fastest(engine.cpu), Fastest(floor.cpu));
+                        Fastest(engine.wall), Fastest(floor.wall), Fastest(engine.cpu), Fastest(floor.cpu),
+                        Fastest(engine.others), Fastest(floor.others));
         else
             std::printf("%s: engine %.2f ms per frame (%.3f ms on this thread), empty frame %.2f ms (%.3f ms "
                         "on this thread): %.3f ms of engine and Lua time (median of %zu rounds)\n",

@@ -354,6 +354,51 @@ TEST_F(RenderDeviceGL, ACollectionLargerThanItsFirstRoomDrawsEveryQuadAndIsOneDr
     }
 }
 
+TEST_F(RenderDeviceGL, LargeCollectionsBetweenSmallOnesDrawTheirOwnVerticesFrameAfterFrame)
+{
+    auto texture = Texture(Solid(1, 1, 0xFFFFFFFF));
+    Renderer().SetTexture(0, texture.get());
+    const CRGBA colors[4] = {CRGBA(0, 255, 0, 255), CRGBA(0, 0, 255, 255), CRGBA(255, 0, 0, 255),
+                             CRGBA(255, 255, 0, 255)};
+    // Each collection shows its first ten quads on a row of its own; a large one has thousands more,
+    // drawn off the screen.
+    struct CCollection
+    {
+        int row, quads;
+    };
+    const CCollection collections[] = {{0, 10}, {1, 6000}, {2, 10}, {3, 5000}};
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        Renderer().EndScene();
+        for (int c = 0; c < 4; ++c)
+        {
+            const CRGBA color = colors[(c + frame) % 4];
+            for (int i = 0; i < collections[c].quads; ++i)
+            {
+                const float x = i < 10 ? float(i) : -10.0f, y = float(collections[c].row);
+                CVertexPCT corners[4] = {{x, y, color, 0, 1},
+                                         {x + 1, y, color, 1, 1},
+                                         {x + 1, y + 1, color, 1, 0},
+                                         {x, y + 1, color, 0, 0}};
+                Renderer().RenderQuad(corners, 2, false);
+            }
+            Renderer().BeginScene();
+            Renderer().EndScene();
+        }
+        Renderer().BeginScene();
+        auto screen = Screen();
+        for (int c = 0; c < 4; ++c)
+            for (int x : {0, 9})
+            {
+                const CRGBA color = colors[(c + frame) % 4];
+                const uint32_t expected =
+                    0xFF000000u | uint32_t(color.r) << 16 | uint32_t(color.g) << 8 | color.b;
+                EXPECT_TRUE(PixelNear(*screen, x, kHeight - 1 - collections[c].row, expected))
+                    << "frame " << frame << ", collection " << c << ", quad " << x;
+            }
+    }
+}
+
 TEST_F(RenderDeviceGL, QuadsGivenAsCornersDrawWhatTheirOperationsDrawAlsoAmongOtherGeometry)
 {
     CBitmap picture = DistinctTexels(0x90);

@@ -131,7 +131,9 @@ CRenderDeviceGL::~CRenderDeviceGL()
     for (auto& program : mPrograms)
         program.reset();
     glDeleteVertexArrays(1, &mVertexArray);
+    glDeleteVertexArrays(1, &mMappedArray);
     glDeleteBuffers(1, &mVertexBuffer);
+    glDeleteBuffers(1, &mMappedBuffer);
     glDeleteBuffers(1, &mIndexBuffer);
     glDeleteBuffers(1, &mQuadIndexBuffer);
     glDeleteTextures(1, &mWhiteTexture);
@@ -153,25 +155,31 @@ bool CRenderDeviceGL::CreateObjects()
     if (!mSlottedProgram->IsValid())
         return false;
 
-    glGenVertexArrays(1, &mVertexArray);
-    glBindVertexArray(mVertexArray);
-    glGenBuffers(1, &mVertexBuffer);
     glGenBuffers(1, &mIndexBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffer);
+    glGenBuffers(1, &mVertexBuffer);
+    glGenBuffers(1, &mMappedBuffer);
+    mMappedBytes = 0;
     const GLsizei stride = sizeof(CDeviceVertex);
-    glEnableVertexAttribArray(CDrawProgramGL::kPosition);
-    glVertexAttribPointer(CDrawProgramGL::kPosition, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(CDeviceVertex, x)));
-    glEnableVertexAttribArray(CDrawProgramGL::kColor);
-    glVertexAttribPointer(CDrawProgramGL::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<void*>(offsetof(CDeviceVertex, color)));
-    glEnableVertexAttribArray(CDrawProgramGL::kTexCoord0);
-    glVertexAttribPointer(CDrawProgramGL::kTexCoord0, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(CDeviceVertex, u0)));
-    glEnableVertexAttribArray(CDrawProgramGL::kTexCoord1);
-    glVertexAttribPointer(CDrawProgramGL::kTexCoord1, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(CDeviceVertex, u1)));
+    for (auto [array, buffer] : {std::pair{&mMappedArray, mMappedBuffer}, {&mVertexArray, mVertexBuffer}})
+    {
+        glGenVertexArrays(1, array);
+        glBindVertexArray(*array);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffer);
+        glEnableVertexAttribArray(CDrawProgramGL::kPosition);
+        glVertexAttribPointer(CDrawProgramGL::kPosition, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(CDeviceVertex, x)));
+        glEnableVertexAttribArray(CDrawProgramGL::kColor);
+        glVertexAttribPointer(CDrawProgramGL::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<void*>(offsetof(CDeviceVertex, color)));
+        glEnableVertexAttribArray(CDrawProgramGL::kTexCoord0);
+        glVertexAttribPointer(CDrawProgramGL::kTexCoord0, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(CDeviceVertex, u0)));
+        glEnableVertexAttribArray(CDrawProgramGL::kTexCoord1);
+        glVertexAttribPointer(CDrawProgramGL::kTexCoord1, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(CDeviceVertex, u1)));
+    }
+    mMappedArrayBound = false;
 
     // Stages without a texture sample white, so the vertex colour shows unchanged.
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -200,6 +208,7 @@ void CRenderDeviceGL::SetInitialSettings()
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(mVertexArray);
+    mMappedArrayBound = false;
     ApplyBlend();
     if (mStencilEnabled)
         glEnable(GL_STENCIL_TEST);
@@ -721,9 +730,14 @@ void CRenderDeviceGL::MapVertices(size_t iAtLeast)
 {
     const size_t capacity = std::max(mVertexMapSize, std::bit_ceil(iAtLeast));
     const GLsizeiptr bytes = GLsizeiptr(capacity * sizeof(CDeviceVertex));
-    glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
-    // New storage: draws already made from the buffer keep the old.
-    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, mMappedBuffer);
+    // The storage grows to the largest room asked for and is written over after that: the
+    // invalidating map lets draws already made from it keep what they read.
+    if (mMappedBytes < size_t(bytes))
+    {
+        glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+        mMappedBytes = size_t(bytes);
+    }
     void* mapped =
         glMapBufferRange(GL_ARRAY_BUFFER, 0, bytes, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
     if (!mapped)
@@ -741,7 +755,7 @@ void CRenderDeviceGL::CloseVertices()
 {
     if (mVerticesMapped)
     {
-        glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, mMappedBuffer);
         glUnmapBuffer(GL_ARRAY_BUFFER);
         mVerticesMapped = false;
     }
@@ -878,8 +892,17 @@ void CRenderDeviceGL::Append(const uint8_t* iVertices, uint32_t iVertexCount, in
             vertex->u1 = float(mSlot);
 }
 
+void CRenderDeviceGL::BindVertexArray(bool iMapped)
+{
+    if (iMapped == mMappedArrayBound)
+        return;
+    glBindVertexArray(iMapped ? mMappedArray : mVertexArray);
+    mMappedArrayBound = iMapped;
+}
+
 void CRenderDeviceGL::Flush()
 {
+    const bool mapped = mVerticesMapped;
     CloseVertices();
     if (mIndexCount == 0)
     {
@@ -905,10 +928,12 @@ void CRenderDeviceGL::Flush()
                          pattern.data(), GL_STATIC_DRAW);
             mQuadIndexCount = pattern.size();
         }
+        BindVertexArray(mapped);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mQuadIndexBuffer);
     }
     else
     {
+        BindVertexArray(mapped);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffer);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mIndices.size() * sizeof(uint32_t)), mIndices.data(),
                      GL_STREAM_DRAW);

@@ -126,6 +126,8 @@ private:
     void MapVertices(size_t iAtLeast);
     // The mapping ends, or the spare vertices are sent, before a draw reads the buffer.
     void CloseVertices();
+    // The vertex array a draw reads from: the mapped buffer's or the one sent with each draw.
+    void BindVertexArray(bool iMapped);
     // A collected vertex's position, through the model-view matrix.
     void Place(CDeviceVertex& oVertex, float iX, float iY) const
     {
@@ -145,6 +147,12 @@ private:
     uint32_t mVertexArray = 0;
     uint32_t mVertexBuffer = 0;
     uint32_t mIndexBuffer = 0;
+    // Large collections are written into a buffer of their own, whose storage is kept from frame to
+    // frame: new storage would come from the driver cleared, every time.
+    uint32_t mMappedArray = 0;
+    uint32_t mMappedBuffer = 0;
+    size_t mMappedBytes = 0;
+    bool mMappedArrayBound = false;
     uint32_t mWhiteTexture = 0;
     uint32_t mReadFramebuffer = 0;
     uint32_t mFrameFramebuffer = 0;
