@@ -18,7 +18,11 @@
 // binning, without what the rasteriser's threads do) and on the process's other threads (the
 // rasteriser's), are printed beside it.
 //
-//   build/bench/bench_Frame            (a Release build: cmake -DCMAKE_BUILD_TYPE=Release)
+// Each frame is waited for (glFinish) before the next starts, so that a block's time is its frames' own
+// work, one after another. The game's own loop does not wait: with --pipelined, neither side does either,
+// and the rasteriser's threads draw one frame while the main thread makes the next.
+//
+//   build/bench/bench_Frame [--pipelined]   (a Release build: cmake -DCMAKE_BUILD_TYPE=Release)
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -55,6 +59,8 @@ constexpr int kWarmUpFrames = 20;
 constexpr int kSettleFrames = 2;
 constexpr int kBlockFrames = 10;
 constexpr int kRounds = 60;
+// --pipelined: frames are not waited for one by one; each block still waits for its last.
+bool gPipelined = false;
 
 double ClockSeconds(clockid_t iClock)
 {
@@ -179,11 +185,13 @@ template <class Frame> void TimeBlock(Frame iFrame, CBlocks& ioBlocks)
 {
     for (int i = 0; i < kSettleFrames; ++i)
         iFrame();
+    glFinish();
     auto start = std::chrono::steady_clock::now();
     double cpuStart = ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
     double processStart = ClockSeconds(CLOCK_PROCESS_CPUTIME_ID);
     for (int i = 0; i < kBlockFrames; ++i)
         iFrame();
+    glFinish();
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     double cpu = ClockSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
     double process = ClockSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
@@ -225,12 +233,14 @@ void PairedFrames(benchmark::State& ioState, const CGame& iGame)
             },
             float(side));
         floorWindow.Present();
-        glFinish();
+        if (!gPipelined)
+            glFinish();
     };
     auto engineFrame = [&]
     {
         application.Frame();
-        glFinish();
+        if (!gPipelined)
+            glFinish();
     };
     for (int i = 0; i < kWarmUpFrames; ++i)
         floorFrame();
@@ -271,6 +281,14 @@ const CGame kGames[] = {
 int main(int argc, char** argv)
 {
     CHeapSettings::KeepFrameMemory();
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--pipelined")
+        {
+            gPipelined = true;
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            break;
+        }
     for (const CGame& game : kGames)
         benchmark::RegisterBenchmark(("Paired/" + std::string(game.name)).c_str(),
                                      [game](benchmark::State& ioState) { PairedFrames(ioState, game); })
