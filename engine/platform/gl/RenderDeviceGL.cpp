@@ -911,6 +911,8 @@ void CRenderDeviceGL::Flush()
         ResetSlots();
         return;
     }
+    // The index buffer is bound into the vertex array the draw reads from.
+    BindVertexArray(mapped);
     if (mQuadsOnly)
     {
         if (mQuadIndexCount < mIndexCount)
@@ -928,12 +930,10 @@ void CRenderDeviceGL::Flush()
                          pattern.data(), GL_STATIC_DRAW);
             mQuadIndexCount = pattern.size();
         }
-        BindVertexArray(mapped);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mQuadIndexBuffer);
     }
     else
     {
-        BindVertexArray(mapped);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffer);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mIndices.size() * sizeof(uint32_t)), mIndices.data(),
                      GL_STREAM_DRAW);
