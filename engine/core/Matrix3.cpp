@@ -3,8 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/RectF.h"
-
 namespace Engine
 {
 
@@ -34,22 +32,10 @@ CMatrix3 CMatrix3::Rotation(float iAngle)
     return result;
 }
 
-CMatrix3 CMatrix3::ScaleRotationTranslation(const CVector2& iScale, float iAngle, const CVector2& iPosition)
+void CMatrix3::CosSin(float iAngle, float& oCos, float& oSin)
 {
-    float c = 1.0f, s = 0.0f;
-    if (iAngle != 0.0f)
-    {
-        c = std::cos(iAngle);
-        s = std::sin(iAngle);
-    }
-    CMatrix3 result;
-    result.m[0][0] = iScale.x * c;
-    result.m[0][1] = iScale.x * s;
-    result.m[1][0] = -iScale.y * s;
-    result.m[1][1] = iScale.y * c;
-    result.m[2][0] = iPosition.x;
-    result.m[2][1] = iPosition.y;
-    return result;
+    oCos = std::cos(iAngle);
+    oSin = std::sin(iAngle);
 }
 
 CMatrix3 CMatrix3::Scale(float iX, float iY)
@@ -58,16 +44,6 @@ CMatrix3 CMatrix3::Scale(float iX, float iY)
     result.m[0][0] = iX;
     result.m[1][1] = iY;
     return result;
-}
-
-void CMatrix3::PostMultiply(const CMatrix3& iRight)
-{
-    float product[3][3];
-    for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 3; ++col)
-            product[row][col] =
-                m[row][0] * iRight.m[0][col] + m[row][1] * iRight.m[1][col] + m[row][2] * iRight.m[2][col];
-    std::memcpy(m, product, sizeof(m));
 }
 
 float CMatrix3::Determinant() const
@@ -105,33 +81,9 @@ bool CMatrix3::Invert()
     return true;
 }
 
-CVector2 CMatrix3::Transform(const CVector2& iPoint) const
-{
-    return {iPoint.x * m[0][0] + iPoint.y * m[1][0] + m[2][0],
-            iPoint.x * m[0][1] + iPoint.y * m[1][1] + m[2][1]};
-}
-
-bool CMatrix3::operator==(const CMatrix3& iOther) const
-{
-    return std::memcmp(m, iOther.m, sizeof(m)) == 0;
-}
-
 void TransformBounds(CRectF& ioRect, const CMatrix3& iMatrix)
 {
-    if (ioRect.IsEmpty())
-        return;
-    CVector2 corners[4] = {
-        iMatrix.Transform({ioRect.x1, ioRect.y1}), iMatrix.Transform({ioRect.x2, ioRect.y2}),
-        iMatrix.Transform({ioRect.x1, ioRect.y2}), iMatrix.Transform({ioRect.x2, ioRect.y1})};
-    CRectF box(corners[0].x, corners[0].y, corners[0].x, corners[0].y);
-    for (const CVector2& corner : corners)
-    {
-        box.x1 = std::min(box.x1, corner.x);
-        box.y1 = std::min(box.y1, corner.y);
-        box.x2 = std::max(box.x2, corner.x);
-        box.y2 = std::max(box.y2, corner.y);
-    }
-    ioRect = box;
+    ioRect = iMatrix.MapBounds(ioRect);
 }
 
 } // namespace Engine

@@ -144,10 +144,8 @@ void CGameObject::UpdateLocalTransform()
 void CGameObject::UpdateWorldTransform()
 {
     mPlacementChanged = true;
-    mWorldMatrix = mLocalMatrix;
-    mWorldMatrix.PostMultiply(mParentWorldMatrix);
-    mWorldBounds = mLocalBounds;
-    TransformBounds(mWorldBounds, mWorldMatrix);
+    mWorldMatrix = CMatrix3::Product(mLocalMatrix, mParentWorldMatrix);
+    mWorldBounds = mWorldMatrix.MapBounds(mLocalBounds);
     PublishWorldBounds();
     for (CGameObject* child : mChildren.GetOrder())
     {
@@ -313,8 +311,7 @@ void CGameObject::Render()
 
 void CGameObject::Draw()
 {
-    CRenderer* renderer = CRenderer::Instance();
-    if (renderer && renderer->GetModelViewMatrix() != mWorldMatrix)
+    if (CRenderer* renderer = CRenderer::Instance())
         renderer->SetModelViewMatrix(mWorldMatrix);
 }
 

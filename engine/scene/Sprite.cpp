@@ -155,9 +155,8 @@ void CSprite::Draw()
     if (mPlain && !mGeometryStale)
     {
         // What the material's implementation would answer, from the texture it held at the last build:
-        // every change of material or texture marks the geometry stale.
-        if (renderer->GetModelViewMatrix() != GetWorldMatrix())
-            renderer->SetModelViewMatrix(GetWorldMatrix());
+        // every change of material or texture marks the geometry stale. The matrix is the object's, as
+        // set above.
         if (mCornersStale)
             RebuildCorners();
         renderer->SetTexture(0, mPlainTexture ? mPlainTexture->GetRenderTexture() : nullptr);

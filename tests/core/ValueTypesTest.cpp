@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -121,6 +122,60 @@ TEST(ValueTypes, TransformBoundsRotatesAndSkipsEmpty)
     CRectF empty = CRectF::Empty();
     TransformBounds(empty, matrix);
     EXPECT_EQ(empty, CRectF::Empty());
+}
+
+// Products and boxes of translations take a shorter way; they must come out as the general formulas do.
+TEST(ValueTypes, TranslationsComposeAndMapAsTheGeneralFormulas)
+{
+    auto general = [](const CMatrix3& iLeft, const CMatrix3& iRight)
+    {
+        CMatrix3 result;
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col)
+                result.m[row][col] = iLeft.m[row][0] * iRight.m[0][col] + iLeft.m[row][1] * iRight.m[1][col] +
+                                     iLeft.m[row][2] * iRight.m[2][col];
+        return result;
+    };
+    // A rotation by 0 leaves negative zeros, which still make a translation.
+    const CMatrix3 unturned = CMatrix3::ScaleRotationTranslation({1, 1}, 0, {-3.25f, 1e7f});
+    ASSERT_TRUE(unturned.IsTranslation());
+    const CMatrix3 matrices[] = {CMatrix3::Translation(0.1f, -7),
+                                 unturned,
+                                 CMatrix3(),
+                                 CMatrix3::Translation(1e-30f, 3e8f),
+                                 CMatrix3::Rotation(0.5f),
+                                 CMatrix3::Scale(1, -1),
+                                 CMatrix3::ScaleRotationTranslation({2, 1}, 0, {4, 4})};
+    const CRectF boxes[] = {{-4, -4, 4, 4}, {0.3f, 10, 0.7f, 12}, CRectF::Empty()};
+    for (const CMatrix3& left : matrices)
+        for (const CMatrix3& right : matrices)
+        {
+            const CMatrix3 product = CMatrix3::Product(left, right), expected = general(left, right);
+            for (int i = 0; i < 9; ++i)
+                EXPECT_EQ(product.m[i / 3][i % 3], expected.m[i / 3][i % 3]) << i;
+            for (const CRectF& box : boxes)
+            {
+                CRectF mapped = box;
+                if (!box.IsEmpty())
+                {
+                    const CVector2 corners[4] = {
+                        product.Transform({box.x1, box.y1}), product.Transform({box.x2, box.y2}),
+                        product.Transform({box.x1, box.y2}), product.Transform({box.x2, box.y1})};
+                    mapped = {corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+                    for (const CVector2& corner : corners)
+                        mapped = {std::min(mapped.x1, corner.x), std::min(mapped.y1, corner.y),
+                                  std::max(mapped.x2, corner.x), std::max(mapped.y2, corner.y)};
+                }
+                EXPECT_EQ(product.MapBounds(box), mapped);
+            }
+        }
+    EXPECT_FALSE(CMatrix3::Rotation(0.5f).IsTranslation());
+    EXPECT_FALSE(CMatrix3::Scale(1, -1).IsTranslation());
+    // Equality is bit for bit: a negative zero differs.
+    CMatrix3 negative;
+    negative.m[2][0] = -0.0f;
+    EXPECT_FALSE(negative == CMatrix3());
+    EXPECT_TRUE(CMatrix3::Translation(2, 3) == CMatrix3::Translation(2, 3));
 }
 
 TEST(ValueTypes, InvertRoundTripsAndRefusesSingular)
