@@ -492,7 +492,7 @@ bool CLevelMan::RefreshHover(bool iGUIHovered)
         mUpdateList = CollectTree(root);
         mPlainUpdate.clear();
         for (CGameObject* object : mUpdateList)
-            mPlainUpdate.push_back(object->HasPlainUpdate());
+            mPlainUpdate.push_back(object->IsPlainKind());
         mUpdateRoot = root;
         mUpdateGeneration = CGameObjectCollection::GetGeneration();
     }

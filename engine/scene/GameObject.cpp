@@ -275,9 +275,10 @@ void CGameObject::Update()
         mAttachedAnimations.Update();
 }
 
-bool CGameObject::HasPlainUpdate() const
+bool CGameObject::IsPlainKind() const
 {
-    // Named kinds only: a kind not listed here, or added later, is always asked to update.
+    // Named kinds only: a kind not listed here, or added later, is always asked to update, and moved by
+    // scripts through the library's full path.
     const std::type_info& kind = typeid(*this);
     return kind == typeid(CGameObject) || kind == typeid(CSprite) || kind == typeid(CLayer) ||
            kind == typeid(CLocation) || kind == typeid(CPolyObject);

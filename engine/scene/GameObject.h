@@ -99,8 +99,9 @@ public:
     // Whether this class's Update would do nothing now: no on_update text and no attached animation.
     // Read from the object's frame values line alone.
     bool IsUpdateIdle() const { return mOnUpdateValue.empty() && !mAnimationsAttached; }
-    // Whether the object is of a kind known to keep this class's Update as it is.
-    bool HasPlainUpdate() const;
+    // Whether the object is of a kind known to keep this class's Update, transform updates and change
+    // handler as they are: updating or moving it runs no code of its kind's own.
+    bool IsPlainKind() const;
     virtual void Render();
     virtual void Draw();
 

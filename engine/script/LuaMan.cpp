@@ -316,6 +316,7 @@ int CLuaMan::SetUpState(lua_State* L)
     for (const CLibrary& library : self->mLibraries)
         luaL_register(L, library.name, library.functions);
     lua_settop(L, 0);
+    CObjectLib::InstallFastCalls(L);
 
     lua_newtable(L);
     CollectPermanents(L, 1, LUA_GLOBALSINDEX, std::string(), kPermanentsDepth);

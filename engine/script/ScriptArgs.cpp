@@ -58,9 +58,12 @@ bool CScriptArgs::ReadText(lua_State* L, int iIndex, std::string& oValue)
 
 uint32_t CScriptArgs::ReadId(lua_State* L, int iIndex)
 {
-    if (!lua_isnumber(L, iIndex))
-        return kNoId;
-    double value = std::trunc(lua_tonumber(L, iIndex));
+    return lua_isnumber(L, iIndex) ? IdFromNumber(lua_tonumber(L, iIndex)) : kNoId;
+}
+
+uint32_t CScriptArgs::IdFromNumber(double iValue)
+{
+    double value = std::trunc(iValue);
     if (!std::isfinite(value) || value < -9223372036854775808.0 || value >= 9223372036854775808.0)
         return kNoId;
     return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(value)));

@@ -33,6 +33,8 @@ public:
     // handler texts receive names the same object. Anything else, or a non-finite or out-of-range
     // number, is -1 (no object).
     static uint32_t ReadId(lua_State* L, int iIndex);
+    // The ID a number read as one names.
+    static uint32_t IdFromNumber(double iValue);
     static constexpr uint32_t kNoId = 0xFFFFFFFFu;
 
     // With the default of the conventions when the type is wrong: false, 0, empty.

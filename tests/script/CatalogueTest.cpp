@@ -69,6 +69,25 @@ void PushLibrary(lua_State* L, const std::string& iName)
     }
 }
 
+// The C function a library entry on top of the stack calls: itself, or for an entry with a direct path
+// (a Lua function in front of it), the one that function forwards to as its upvalue "full".
+lua_CFunction SeenFunction(lua_State* L)
+{
+    if (lua_iscfunction(L, -1))
+        return lua_tocfunction(L, -1);
+    lua_CFunction forwarded = nullptr;
+    for (int i = 1; lua_isfunction(L, -1); ++i)
+    {
+        const char* name = lua_getupvalue(L, -1, i);
+        if (!name)
+            break;
+        if (std::string(name) == "full")
+            forwarded = lua_tocfunction(L, -1);
+        lua_pop(L, 1);
+    }
+    return forwarded;
+}
+
 } // namespace
 
 TEST_F(CLuaManTest, EveryLibraryOfTheCatalogueHasExactlyItsFunctions)
@@ -90,7 +109,7 @@ TEST_F(CLuaManTest, EveryLibraryOfTheCatalogueHasExactlyItsFunctions)
         {
             EXPECT_TRUE(names.insert(function->name).second) << function->name << " registered twice";
             lua_getfield(L, -1, function->name);
-            EXPECT_EQ(lua_tocfunction(L, -1), function->func) << function->name << " is not what Lua sees";
+            EXPECT_EQ(SeenFunction(L), function->func) << function->name << " is not what Lua sees";
             lua_pop(L, 1);
         }
         lua_pop(L, 1);

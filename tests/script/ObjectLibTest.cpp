@@ -61,6 +61,14 @@ protected:
 
     std::string ErrorOf(const std::string& iCode) { return Engine::Test::LuaErrorOf(State(), iCode); }
 
+    // An object under the layer registered as -5, whose unsigned form is 4294967291; null if it is not.
+    CGameObject* AddHigh()
+    {
+        CGameObject* high = Attach(mLayer, std::make_unique<CGameObject>("high"));
+        high->SetId(-5);
+        return mLevel->GetObjectRegistry().AddWithId(high) ? high : nullptr;
+    }
+
     std::string Id(const CGameObject* iObject) { return std::to_string(iObject->GetId()); }
 
     std::unique_ptr<CDestroyQueue> mQueue;
@@ -127,10 +135,8 @@ TEST_F(ObjectLibTest, ArgumentCountsAreChecked)
 
 TEST_F(ObjectLibTest, NegativeAndUnsignedIdsNameTheSameObject)
 {
-    auto extra = std::make_unique<CGameObject>("high");
-    CGameObject* high = Attach(mLayer, std::move(extra));
-    high->SetId(-5);
-    ASSERT_TRUE(mLevel->GetObjectRegistry().AddWithId(high));
+    CGameObject* high = AddHigh();
+    ASSERT_TRUE(high);
     Run("n1 = object.getName(-5) n2 = object.getName(4294967291) found = "
         "object.getIDByPath('loc/layer/high')");
     EXPECT_EQ(Global("n1"), "high");
@@ -139,6 +145,63 @@ TEST_F(ObjectLibTest, NegativeAndUnsignedIdsNameTheSameObject)
     EXPECT_EQ(ErrorOf("object.getName(4294967291 + 4294967296)"), "");
     EXPECT_EQ(ErrorOf("object.getName(1e300)"),
               "test:1: object.CObjectLibImpl::getName failed: object not found");
+}
+
+// object.setPosition's common call skips the Lua stack; what it does, and every error, stays the same.
+TEST_F(ObjectLibTest, SetPositionMovesTheSameByEitherPath)
+{
+    CGameObject* high = AddHigh();
+    ASSERT_TRUE(high);
+    // The library's own function, and a count of the calls that reach it.
+    Run("local i = 1 while true do local name, value = debug.getupvalue(object.setPosition, i)"
+        " if name == nil then break end if name == 'full' then full = value end i = i + 1 end"
+        " fullCalls = 0 debug.sethook(function() if debug.getinfo(2, 'f').func == full then"
+        " fullCalls = fullCalls + 1 end end, 'c')");
+    ASSERT_EQ(Global("full") == "nil", false) << "object.setPosition does not forward to the library";
+    struct Case
+    {
+        std::string call;
+        CGameObject* object;
+        CVector2 position;
+        bool direct;
+    };
+    const std::string b = Id(mB), a = Id(mA);
+    const Case cases[] = {
+        {"object.setPosition(" + b + ", 7.5, -3)", mB, {7.5f, -3.0f}, true},
+        // The negative form of an ID and a fraction of one name the same object, as on the full path.
+        {"object.setPosition(4294967291, 1, 2)", high, {1.0f, 2.0f}, true},
+        {"object.setPosition(" + b + ".75, 0.1, 1e10)", mB, {0.1f, 1e10f}, true},
+        // Text numbers, and an object with children, go the full way.
+        {"object.setPosition(" + b + ", '4', '5')", mB, {4.0f, 5.0f}, false},
+        {"object.setPosition('" + b + "', 6, 7)", mB, {6.0f, 7.0f}, false},
+        {"object.setPosition(" + a + ", 30, 40)", mA, {30.0f, 40.0f}, false},
+    };
+    for (const Case& c : cases)
+    {
+        Run("fullCalls = 0 " + c.call);
+        EXPECT_EQ(c.object->GetPosition().x, c.position.x) << c.call;
+        EXPECT_EQ(c.object->GetPosition().y, c.position.y) << c.call;
+        EXPECT_EQ(Global("fullCalls"), c.direct ? "0" : "1") << c.call;
+        // The world matrix and box follow as the property's own change would make them.
+        CGameObject reference("reference");
+        reference.mSize.SetValue(c.object->GetSize());
+        reference.mPivot.SetValue(c.object->GetPivot());
+        reference.SetParentWorldMatrix(c.object->GetParentWorldMatrix());
+        reference.mPosition.SetValue(c.position);
+        EXPECT_TRUE(c.object->GetWorldMatrix() == reference.GetWorldMatrix()) << c.call;
+        EXPECT_EQ(c.object->GetWorldBounds(), reference.GetWorldBounds()) << c.call;
+    }
+    // a's child moved with it.
+    EXPECT_EQ(mC->GetWorldMatrix().m[2][0], 30.0f);
+    EXPECT_EQ(mC->GetWorldMatrix().m[2][1], 40.0f);
+
+    // Calls the direct path turns back raise the library's errors at the script's line.
+    Run("debug.sethook()");
+    EXPECT_EQ(ErrorOf("local x = 1\nobject.setPosition(999, 1, 2)"),
+              "test:2: object.CObjectLibImpl::setPosition failed: object not found");
+    EXPECT_EQ(ErrorOf("object.setPosition(" + b + ", 1, 2, 3)"), "test:1: Invalid number of arguments");
+    EXPECT_EQ(ErrorOf("object.setPosition(" + b + ", 1, nil)"), "");
+    EXPECT_EQ(mB->GetPosition().y, 0.0f);
 }
 
 TEST_F(ObjectLibTest, NilFlagsTakeTheirDefaults)
