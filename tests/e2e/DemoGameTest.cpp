@@ -377,11 +377,11 @@ TEST(DemoGame, TheVillagesTuneIsInTheMix)
     std::ofstream(demo.dir / "alsoft.conf") << "[general]\ndrivers=wave\nchannels=mono\nsample-type=int16\n"
                                                "frequency=22050\n[wave]\nfile="
                                             << mix << "\n";
-    // Ten seconds of game: the tune fades in over the first two. The wave writer mixes in real time while
-    // frames of fixed game time go by as fast as the machine draws them, so the run is made long enough
-    // to fill half a second of mix even on a fast, idle machine.
+    // Thirty seconds of game: the tune fades in over the first two and loops. The wave writer mixes in
+    // real time while frames of fixed game time go by as fast as the machine draws them, so the run is
+    // made long enough to fill half a second of mix even on a fast, idle machine.
     CProcessResult result =
-        demo.Play(200, "", "", {"ALSOFT_CONF=" + (demo.dir / "alsoft.conf"), "ALSOFT_DRIVERS=wave"});
+        demo.Play(600, "", "", {"ALSOFT_CONF=" + (demo.dir / "alsoft.conf"), "ALSOFT_DRIVERS=wave"});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.out.find("journal: the music begins"), std::string::npos) << result.out;
     std::vector<int16_t> samples = ReadMix(mix);

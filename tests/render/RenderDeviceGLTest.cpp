@@ -562,6 +562,41 @@ TEST_F(RenderDeviceGL, AnOpaqueFillOverTheWholeViewportGivesTheSamePixelsAsADraw
     }
 }
 
+// The window's depth and stencil clear waits for a draw that reads the stencil; every pass that reads it
+// still finds it cleared, also when the test was left on over the clear. (The passes share a frame: a
+// swap may leave the stencil undefined, and this driver clears it there.)
+TEST_F(RenderDeviceGL, EveryClearedPassFindsItsStencilClearedWhenItDrawsWithIt)
+{
+    for (bool leftOn : {false, true})
+    {
+        for (int pass = 0; pass < 3; ++pass)
+        {
+            SCOPED_TRACE(std::string(leftOn ? "test left on, " : "") + "pass " + std::to_string(pass));
+            Renderer().Clear(CRGBA::Black(), 1.0f);
+            if (!leftOn || pass == 0)
+            {
+                // Drawn without the stencil: no clear is owed yet.
+                FillRect(0, 0, 128, 96, CRGBA(255, 0, 0, 255));
+                Device().StencilEnabled(true);
+            }
+            // Each fill passes where the stencil is still 0 and raises it there.
+            Device().StencilFunction(CompareEqual, 0, 0xFF);
+            Device().StencilOperation(StencilKeep, StencilKeep, StencilIncrementClamp);
+            FillRect(0, 0, 64, 96, CRGBA(0, 255, 0, 255));
+            FillRect(0, 0, 128, 96, CRGBA(0, 0, 255, 255));
+            if (!leftOn)
+                Device().StencilEnabled(false);
+            auto screen = Screen();
+            EXPECT_TRUE(PixelNear(*screen, 10, 50, 0xFF00FF00));
+            EXPECT_TRUE(PixelNear(*screen, 100, 50, 0xFF0000FF));
+        }
+        Device().StencilEnabled(false);
+        Renderer().EndScene();
+        Renderer().Present();
+        Renderer().BeginScene();
+    }
+}
+
 TEST_F(RenderDeviceGL, LastFrameIsSavedAsThePlayerSawIt)
 {
     CTempDir folder;

@@ -595,27 +595,57 @@ void CRenderDeviceGL::Clear(uint32_t iFlags, const CRGBA& iColor, float iDepth, 
         glClearColor(iColor.r / 255.0f, iColor.g / 255.0f, iColor.b / 255.0f, iColor.a / 255.0f);
         mask |= GL_COLOR_BUFFER_BIT;
     }
-    if (iFlags & ClearDepth)
+    GLbitfield depthStencil = (iFlags & ClearDepth ? GL_DEPTH_BUFFER_BIT : 0u) |
+                              (iFlags & ClearStencil ? GL_STENCIL_BUFFER_BIT : 0u);
+    if (depthStencil != 0 && !mRenderTarget)
+    {
+        // An earlier held clear is done first, unless this one covers it: nothing has read between them.
+        const CViewport& held = mHeldClear.viewport;
+        const bool covers = (depthStencil & mHeldClear.mask) == mHeldClear.mask && mViewport.x <= held.x &&
+                            mViewport.y <= held.y && mViewport.x + mViewport.width >= held.x + held.width &&
+                            mViewport.y + mViewport.height >= held.y + held.height;
+        if (!covers)
+            ReleaseHeldClear();
+        mHeldClear = {true, depthStencil, iDepth, iStencil, mViewport};
+        depthStencil = 0;
+    }
+    if (depthStencil & GL_DEPTH_BUFFER_BIT)
     {
         glDepthMask(GL_TRUE);
         glClearDepth(iDepth);
-        mask |= GL_DEPTH_BUFFER_BIT;
     }
-    if (iFlags & ClearStencil)
+    if (depthStencil & GL_STENCIL_BUFFER_BIT)
     {
         glStencilMask(0xFFFFFFFF);
         glClearStencil(GLint(iStencil));
-        mask |= GL_STENCIL_BUFFER_BIT;
     }
+    mask |= depthStencil;
     if (mask == 0)
         return;
-    // Only the viewport is cleared.
-    int32_t y = mRenderTarget ? mViewport.y : FramebufferHeight() - mViewport.y - mViewport.height;
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(mViewport.x, y, std::max(0, mViewport.width), std::max(0, mViewport.height));
-    glClear(mask);
-    glDisable(GL_SCISSOR_TEST);
+    ClearArea(mask, mViewport);
     glColorMask(mColorMask[0], mColorMask[1], mColorMask[2], mColorMask[3]);
+}
+
+void CRenderDeviceGL::ClearArea(uint32_t iMask, const CViewport& iViewport)
+{
+    // Only the viewport is cleared.
+    int32_t y = mRenderTarget ? iViewport.y : FramebufferHeight() - iViewport.y - iViewport.height;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(iViewport.x, y, std::max(0, iViewport.width), std::max(0, iViewport.height));
+    glClear(iMask);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void CRenderDeviceGL::ReleaseHeldClear()
+{
+    if (!mHeldClear.held)
+        return;
+    mHeldClear.held = false;
+    glDepthMask(GL_TRUE);
+    glClearDepth(mHeldClear.depth);
+    glStencilMask(0xFFFFFFFF);
+    glClearStencil(GLint(mHeldClear.stencil));
+    ClearArea(mHeldClear.mask, mHeldClear.viewport);
 }
 
 bool CRenderDeviceGL::FillOpaque(const CRectF& iRect, const CRGBA& iColor)
@@ -943,6 +973,9 @@ void CRenderDeviceGL::Flush()
         mSlottedProgram->Use();
         ApplyProjection(*mSlottedProgram);
     }
+    // The window's stencil is read only now, by a draw with its test on.
+    if (mStencilEnabled && !mRenderTarget)
+        ReleaseHeldClear();
     glDrawElements(mPrimitive, GLsizei(mIndexCount), GL_UNSIGNED_INT, nullptr);
     if (mSlotCount > 1)
         mPrograms[mMode]->Use();

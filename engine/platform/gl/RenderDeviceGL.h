@@ -114,6 +114,9 @@ private:
     bool TakeIntoSlot(CRenderTextureGL* iTexture);
     void ResetSlots();
     int32_t FramebufferHeight() const;
+    // glClear of the mask over the viewport given (scissored to it) of the framebuffer bound.
+    void ClearArea(uint32_t iMask, const CViewport& iViewport);
+    void ReleaseHeldClear();
     void Append(const uint8_t* iVertices, uint32_t iVertexCount, int iKind, const uint8_t* iIndices,
                 uint32_t iIndexCount, int iIndexElementType, bool iIndexed, int iOperationType);
     // Room for iVertexCount more vertices of the primitive class, drawing what was collected first when
@@ -179,6 +182,18 @@ private:
     uint32_t mStencilMask = 0xFFFFFFFF;
     std::array<uint32_t, 3> mStencilOperations;
     std::array<bool, 4> mColorMask{true, true, true, true};
+    // A clear of the window's depth and stencil, held until a draw could read them. Depth is never
+    // tested, and the stencil is read only by draws with its test on: a frame that draws with neither
+    // leaves the held clear undone, and the rasteriser writes no depth or stencil at all.
+    struct CHeldClear
+    {
+        bool held = false;
+        uint32_t mask = 0;
+        float depth = 1.0f;
+        uint32_t stencil = 0;
+        CViewport viewport;
+    };
+    CHeldClear mHeldClear;
     int mMode = 0;
     float mModeWeight = 1.0f;
 
