@@ -514,9 +514,17 @@ void CLevelMan::Update()
 {
     Execute(std::string(mOnUpdate));
     // By index: an update may drop objects or the whole level, which nulls entries or empties the list.
+    // Most objects are idle, and the walk waits on memory more than it works: it asks for the objects
+    // some places ahead.
+    constexpr size_t kAhead = 16;
     for (size_t i = 0; i < mUpdateList.size(); ++i)
+    {
+        if (i + kAhead < mUpdateList.size())
+            if (const CGameObject* ahead = mUpdateList[i + kAhead])
+                ahead->PrefetchUpdateState();
         if (CGameObject* object = mUpdateList[i]; object && !(mPlainUpdate[i] && object->IsUpdateIdle()))
             object->Update();
+    }
     if (CObjectTransition* transition = mTransition.get())
     {
         // A handler run by the last step may have replaced or dropped the transition meanwhile.

@@ -99,6 +99,12 @@ public:
     // Whether this class's Update would do nothing now: no on_update text and no attached animation.
     // Read from the object's frame values line alone.
     bool IsUpdateIdle() const { return mOnUpdateValue.empty() && !mAnimationsAttached; }
+    // Asks for what IsUpdateIdle reads ahead of the walk that asks it of every object.
+    void PrefetchUpdateState() const
+    {
+        __builtin_prefetch(&mAnimationsAttached);
+        __builtin_prefetch(&mOnUpdateValue);
+    }
     // Whether the object is of a kind known to keep this class's Update, transform updates and change
     // handler as they are: updating or moving it runs no code of its kind's own.
     bool IsPlainKind() const;
