@@ -219,17 +219,18 @@ void PairedFrames(benchmark::State& ioState, const CGame& iGame)
     Bench::CPlainQuads quads(MakePicture(), iGame.side > 0 ? iGame.count : 0);
     if (!Bench::Started(ioState, quads.IsReady(), "plain shader did not link"))
         return;
-    float time = 0.0f;
+    // In doubles, as the script's numbers are: the floor's quads then stand where the engine's sprites do.
+    double time = 0.0;
     const int side = iGame.side;
     auto floorFrame = [&]
     {
-        time += 0.016f;
+        time += 0.016;
         quads.DrawQuads(
             [&](int iQuad, float& oX, float& oY)
             {
                 int i = iQuad + 1;
-                oX = BaseX(i) + 4.0f * std::sin(time + float(i)) - float(side) / 2.0f;
-                oY = BaseY(i) + 4.0f * std::cos(time + float(i)) - float(side) / 2.0f;
+                oX = float(double(BaseX(i)) + 4.0 * std::sin(time + i)) - float(side) / 2.0f;
+                oY = float(double(BaseY(i)) + 4.0 * std::cos(time + i)) - float(side) / 2.0f;
             },
             float(side));
         floorWindow.Present();
