@@ -279,8 +279,9 @@ bool CGameObject::IsPlainKind() const
 {
     // Named kinds only: a kind not listed here, or added later, is always asked to update, and moved by
     // scripts through the library's full path.
+    // Sprites first: they are most of what scripts move, and each kind passed costs a name compare.
     const std::type_info& kind = typeid(*this);
-    return kind == typeid(CGameObject) || kind == typeid(CSprite) || kind == typeid(CLayer) ||
+    return kind == typeid(CSprite) || kind == typeid(CGameObject) || kind == typeid(CLayer) ||
            kind == typeid(CLocation) || kind == typeid(CPolyObject);
 }
 
