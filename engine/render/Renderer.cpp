@@ -118,11 +118,6 @@ void CRenderer::SetCamera(CCamera* iCamera)
         mCamera->Apply();
 }
 
-const CVertexFormat* CRenderer::GetVertexFormat(int iKind) const
-{
-    return iKind >= 0 && iKind < 5 ? mVertexFormats[iKind].get() : nullptr;
-}
-
 bool CRenderer::ChooseVideoMode(const CVideoMode& iRequested, bool iFullscreen)
 {
     // Every size below is divided by later; a size below one pixel keeps the mode in use.
@@ -264,14 +259,6 @@ void CRenderer::Present()
     CStartupTimes::FirstFrame();
 }
 
-void CRenderer::SetModelViewMatrix(const CMatrix3& iMatrix)
-{
-    if (iMatrix == mModelView)
-        return;
-    mModelView = iMatrix;
-    mDevice->SetModelViewMatrix(mModelView);
-}
-
 void CRenderer::SetProjectionMatrix(const CMatrix3& iMatrix)
 {
     if (iMatrix == mProjection)
@@ -391,44 +378,12 @@ void CRenderer::PopClip()
     }
 }
 
-void CRenderer::SetAlphaBlend(bool iEnabled)
-{
-    if (iEnabled == mAlphaBlend)
-        return;
-    mAlphaBlend = iEnabled;
-    mDevice->SetAlphaBlendEnabled(iEnabled);
-}
-
 void CRenderer::SetIntense(bool iIntense)
 {
     if (iIntense == mIntense)
         return;
     mIntense = iIntense;
     mDevice->SetIntense(iIntense);
-}
-
-void CRenderer::SetTexture(int iStage, CRenderTexture* iTexture)
-{
-    if (iStage < 0 || iStage > 1 || mTextures[iStage] == iTexture)
-        return;
-    mTextures[iStage] = iTexture;
-    mDevice->SetTexture(iStage, iTexture);
-}
-
-void CRenderer::SetTextureRepeatMode(int iStage, bool iRepeat)
-{
-    if (iStage < 0 || iStage > 1 || mTextureRepeat[iStage] == iRepeat)
-        return;
-    mTextureRepeat[iStage] = iRepeat;
-    mDevice->SetTextureRepeatMode(iStage, iRepeat);
-}
-
-void CRenderer::SetVertexFormat(const CVertexFormat* iFormat)
-{
-    if (iFormat == mVertexFormat)
-        return;
-    mVertexFormat = iFormat;
-    mDevice->SetVertexFormat(iFormat);
 }
 
 void CRenderer::Render(const CRenderOperation& iOperation)
@@ -438,16 +393,6 @@ void CRenderer::Render(const CRenderOperation& iOperation)
     SetVertexFormat(iOperation.GetVertexFormat());
     SetTextureRepeatMode(0, iOperation.GetTextureRepeat());
     mDevice->Render(&iOperation);
-}
-
-void CRenderer::RenderQuad(const CVertexPCT (&iQuad)[4], int iKind, bool iRepeat)
-{
-    const CVertexFormat* format = iKind == 2 || iKind == 3 ? GetVertexFormat(iKind) : nullptr;
-    if (!format)
-        return;
-    SetVertexFormat(format);
-    SetTextureRepeatMode(0, iRepeat);
-    mDevice->RenderQuad(iQuad, format);
 }
 
 void CRenderer::Flush()

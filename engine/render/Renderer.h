@@ -61,7 +61,13 @@ public:
     void EndScene();
     void Present();
 
-    void SetModelViewMatrix(const CMatrix3& iMatrix);
+    void SetModelViewMatrix(const CMatrix3& iMatrix)
+    {
+        if (iMatrix == mModelView)
+            return;
+        mModelView = iMatrix;
+        mDevice->SetModelViewMatrix(mModelView);
+    }
     void SetProjectionMatrix(const CMatrix3& iMatrix);
     void PushModelViewMatrix();
     void PopModelViewMatrix();
@@ -83,11 +89,35 @@ public:
     size_t GetClipDepth() const { return mClips.size(); }
 
     // These reach the device only when the value differs from the cached one.
-    void SetAlphaBlend(bool iEnabled);
+    void SetAlphaBlend(bool iEnabled)
+    {
+        if (iEnabled == mAlphaBlend)
+            return;
+        mAlphaBlend = iEnabled;
+        mDevice->SetAlphaBlendEnabled(iEnabled);
+    }
     void SetIntense(bool iIntense);
-    void SetTexture(int iStage, CRenderTexture* iTexture);
-    void SetTextureRepeatMode(int iStage, bool iRepeat);
-    void SetVertexFormat(const CVertexFormat* iFormat);
+    void SetTexture(int iStage, CRenderTexture* iTexture)
+    {
+        if (iStage < 0 || iStage > 1 || mTextures[iStage] == iTexture)
+            return;
+        mTextures[iStage] = iTexture;
+        mDevice->SetTexture(iStage, iTexture);
+    }
+    void SetTextureRepeatMode(int iStage, bool iRepeat)
+    {
+        if (iStage < 0 || iStage > 1 || mTextureRepeat[iStage] == iRepeat)
+            return;
+        mTextureRepeat[iStage] = iRepeat;
+        mDevice->SetTextureRepeatMode(iStage, iRepeat);
+    }
+    void SetVertexFormat(const CVertexFormat* iFormat)
+    {
+        if (iFormat == mVertexFormat)
+            return;
+        mVertexFormat = iFormat;
+        mDevice->SetVertexFormat(iFormat);
+    }
     bool GetAlphaBlend() const { return mAlphaBlend; }
     bool GetIntense() const { return mIntense; }
     CRenderTexture* GetTexture(int iStage) const { return mTextures[iStage & 1]; }
@@ -96,7 +126,15 @@ public:
     void Render(const CRenderOperation& iOperation);
     // Draws one rectangle at once, as the device's RenderQuad takes it, in the vertex format of iKind
     // (2 or 3) with the texture-repeat wish of the operation it stands for.
-    void RenderQuad(const CVertexPCT (&iQuad)[4], int iKind, bool iRepeat);
+    void RenderQuad(const CVertexPCT (&iQuad)[4], int iKind, bool iRepeat)
+    {
+        const CVertexFormat* format = iKind == 2 || iKind == 3 ? GetVertexFormat(iKind) : nullptr;
+        if (!format)
+            return;
+        SetVertexFormat(format);
+        SetTextureRepeatMode(0, iRepeat);
+        mDevice->RenderQuad(iQuad, format);
+    }
     // Appends an operation to the batch, drawing what the batch held first when the operation does not
     // fit with it.
     void RenderBatched(const CRenderOperation& iOperation);
@@ -128,7 +166,10 @@ public:
     const CViewport& GetViewport() const { return mViewport; }
     bool IsFullscreen() const { return mFullscreen; }
     const std::vector<CVideoMode>& GetVideoModes() const { return mVideoModes; }
-    const CVertexFormat* GetVertexFormat(int iKind) const;
+    const CVertexFormat* GetVertexFormat(int iKind) const
+    {
+        return iKind >= 0 && iKind < 5 ? mVertexFormats[iKind].get() : nullptr;
+    }
     CVertexBuffer* GetBatch() const { return mBatch.get(); }
     const CVector2& GetTexelOffset() const { return mTexelOffset; }
     // The camera everything is drawn and picked through; the default one unless another was set.
