@@ -609,16 +609,7 @@ void CRenderDeviceGL::Clear(uint32_t iFlags, const CRGBA& iColor, float iDepth, 
         mHeldClear = {true, depthStencil, iDepth, iStencil, mViewport};
         depthStencil = 0;
     }
-    if (depthStencil & GL_DEPTH_BUFFER_BIT)
-    {
-        glDepthMask(GL_TRUE);
-        glClearDepth(iDepth);
-    }
-    if (depthStencil & GL_STENCIL_BUFFER_BIT)
-    {
-        glStencilMask(0xFFFFFFFF);
-        glClearStencil(GLint(iStencil));
-    }
+    SetDepthStencilClear(depthStencil, iDepth, iStencil);
     mask |= depthStencil;
     if (mask == 0)
         return;
@@ -636,15 +627,27 @@ void CRenderDeviceGL::ClearArea(uint32_t iMask, const CViewport& iViewport)
     glDisable(GL_SCISSOR_TEST);
 }
 
+void CRenderDeviceGL::SetDepthStencilClear(uint32_t iMask, float iDepth, uint32_t iStencil)
+{
+    // A clear writes every bit whatever the write masks say.
+    if (iMask & GL_DEPTH_BUFFER_BIT)
+    {
+        glDepthMask(GL_TRUE);
+        glClearDepth(iDepth);
+    }
+    if (iMask & GL_STENCIL_BUFFER_BIT)
+    {
+        glStencilMask(0xFFFFFFFF);
+        glClearStencil(GLint(iStencil));
+    }
+}
+
 void CRenderDeviceGL::ReleaseHeldClear()
 {
     if (!mHeldClear.held)
         return;
     mHeldClear.held = false;
-    glDepthMask(GL_TRUE);
-    glClearDepth(mHeldClear.depth);
-    glStencilMask(0xFFFFFFFF);
-    glClearStencil(GLint(mHeldClear.stencil));
+    SetDepthStencilClear(mHeldClear.mask, mHeldClear.depth, mHeldClear.stencil);
     ClearArea(mHeldClear.mask, mHeldClear.viewport);
 }
 

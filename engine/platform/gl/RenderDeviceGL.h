@@ -116,6 +116,8 @@ private:
     int32_t FramebufferHeight() const;
     // glClear of the mask over the viewport given (scissored to it) of the framebuffer bound.
     void ClearArea(uint32_t iMask, const CViewport& iViewport);
+    // The clear values of the depth and stencil bits in the mask, and their write masks opened.
+    void SetDepthStencilClear(uint32_t iMask, float iDepth, uint32_t iStencil);
     void ReleaseHeldClear();
     void Append(const uint8_t* iVertices, uint32_t iVertexCount, int iKind, const uint8_t* iIndices,
                 uint32_t iIndexCount, int iIndexElementType, bool iIndexed, int iOperationType);
