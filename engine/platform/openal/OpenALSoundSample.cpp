@@ -66,13 +66,17 @@ COpenALSoundSample::~COpenALSoundSample()
 void COpenALSoundSample::Play()
 {
     CSampleAndDeviceLock lock(mSampleLock, mDeviceLock);
+    // A stream reads its new data while the source still plays what it had, so a restart is silent only
+    // for the stop and the upload.
+    if (mStreaming)
+        mStream->Decode(2);
     alSourceStop(mAlSource);
     mIsPlaying = false;
     if (mStreaming)
     {
         alSourcei(mAlSource, AL_BUFFER, 0);
         mStream->Unqueue(int32_t(mStream->GetQueuedCount()));
-        mStream->Queue(mStream->FillFree());
+        mStream->Queue(mStream->UploadDecoded());
     }
     else
     {
@@ -118,12 +122,10 @@ void COpenALSoundSample::Rewind()
 void COpenALSoundSample::Seek(float iSeconds)
 {
     CSampleAndDeviceLock lock(mSampleLock, mDeviceLock);
-    bool wasPlaying = mIsPlaying;
-    if (wasPlaying)
-        Stop();
+    // The reader only feeds the buffers, so it may move while the source plays; Play restarts from it.
     CSoundSample::Seek(iSeconds);
     mStartOffset = mSource ? mSource->BytePosition(iSeconds) : 0;
-    if (wasPlaying)
+    if (mIsPlaying)
         Play();
 }
 

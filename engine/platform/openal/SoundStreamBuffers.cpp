@@ -22,7 +22,8 @@ ALint SourceValue(uint32_t iAlSource, ALenum iParameter)
 } // namespace
 
 CSoundStreamBuffers::CSoundStreamBuffers(COpenALSoundSample& iOwner, uint32_t iAlSource, int32_t iBufferSize)
-    : mOwner(iOwner), mAlSource(iAlSource), mStaging(1024, nullptr, uint32_t(std::max(iBufferSize, 0)))
+    : mOwner(iOwner), mAlSource(iAlSource), mBufferSize(uint32_t(std::max(iBufferSize, 0))),
+      mStaging(1024, nullptr, 2 * mBufferSize)
 {
     alGenBuffers(2, mBuffers.data());
     RebuildFree();
@@ -46,19 +47,26 @@ void CSoundStreamBuffers::RebuildFree()
 
 int32_t CSoundStreamBuffers::FillFree()
 {
-    int32_t filled = 0;
-    uint32_t size = mStaging.GetSize();
-    uint8_t* staging = mStaging.GetData();
+    Decode(int32_t(mFree.size()));
+    return UploadDecoded();
+}
+
+int32_t CSoundStreamBuffers::Decode(int32_t iCount)
+{
+    mDecodedCount = 0;
+    uint32_t size = mBufferSize;
     CSoundDataSourceReader* reader = mOwner.mReader.get();
     // Buffers OpenAL refused to fill would still hold another sound.
     if (mOwner.mFormat == 0)
         return 0;
-    for (uint32_t name : mFree)
+    int32_t count = std::min<int32_t>(iCount, int32_t(mBuffers.size()));
+    for (int32_t index = 0; index < count; ++index)
     {
         if (!reader || size == 0)
             break;
+        uint8_t* staging = mStaging.GetData() + size_t(index) * size;
         uint32_t sum = 0;
-        uint32_t count = 0;
+        uint32_t read = 0;
         do
         {
             if (reader->GetPosition() >= reader->GetTotal())
@@ -67,15 +75,25 @@ int32_t CSoundStreamBuffers::FillFree()
                     break;
                 reader->Seek(0, CSoundDataSourceReader::OriginStart);
             }
-            count = reader->Read(staging + sum, size - sum);
-            sum += count;
-        } while (count != 0 && sum < size);
+            read = reader->Read(staging + sum, size - sum);
+            sum += read;
+        } while (read != 0 && sum < size);
         if (sum == 0)
             break;
-        alBufferData(name, mOwner.mFormat, staging, ALsizei(sum), mOwner.mFrequency);
-        ++filled;
+        mDecoded[size_t(index)] = sum;
+        ++mDecodedCount;
     }
-    return filled;
+    return mDecodedCount;
+}
+
+int32_t CSoundStreamBuffers::UploadDecoded()
+{
+    int32_t count = std::min(mDecodedCount, int32_t(mFree.size()));
+    for (int32_t index = 0; index < count; ++index)
+        alBufferData(mFree[size_t(index)], mOwner.mFormat, mStaging.GetData() + size_t(index) * mBufferSize,
+                     ALsizei(mDecoded[size_t(index)]), mOwner.mFrequency);
+    mDecodedCount = 0;
+    return count;
 }
 
 void CSoundStreamBuffers::Queue(int32_t iCount)

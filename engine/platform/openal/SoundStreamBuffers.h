@@ -29,6 +29,11 @@ public:
     void RebuildFree();
     // Decodes into the free buffers in order; answers how many were filled.
     int32_t FillFree();
+    // Decodes up to iCount buffers' worth into the staging area without touching OpenAL, so a restart can
+    // read its data while the source still plays; answers how many were decoded.
+    int32_t Decode(int32_t iCount);
+    // Fills the free buffers in order from what Decode left; answers how many were filled.
+    int32_t UploadDecoded();
     // Queues the first iCount free buffers.
     void Queue(int32_t iCount);
     // Takes the iCount oldest buffers off the source.
@@ -37,6 +42,7 @@ public:
     bool Service();
 
     uint32_t GetBuffer(size_t iIndex) const { return mBuffers[iIndex]; }
+    // Room for one buffer's worth at least.
     uint8_t* GetStaging() { return mStaging.GetData(); }
     size_t GetQueuedCount() const { return mQueued.size(); }
     int32_t GetProcessed() const { return mProcessed; }
@@ -47,8 +53,12 @@ private:
 
     COpenALSoundSample& mOwner;
     uint32_t mAlSource;
+    uint32_t mBufferSize;
+    // One buffer's worth for each buffer, in their order.
     CMemoryStream mStaging;
     std::array<uint32_t, 2> mBuffers{};
+    std::array<uint32_t, 2> mDecoded{};
+    int32_t mDecodedCount = 0;
     std::vector<uint32_t> mQueued;
     std::vector<uint32_t> mFree;
     int32_t mProcessed = 0;
