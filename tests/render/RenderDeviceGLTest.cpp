@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "GLFixture.h"
+#include "platform/gl/RenderDeviceGL.h"
 #include "resources/PictureLoader.h"
 #include "storage/MemoryStream.h"
 #include "support/TempDir.h"
@@ -305,15 +306,17 @@ TEST_F(RenderDeviceGL, DrawsSharingEveryStateBecomeOneCall)
     EXPECT_EQ(Device().GetDrawCallCount(), before + 2);
 }
 
-// More quads than the device first makes room for: quads before, around and after the point where the
-// room ran out all land, and once the room has grown the same frame is one draw again.
-TEST_F(RenderDeviceGL, ACollectionLargerThanItsFirstRoomDrawsEveryQuadAndIsOneDrawOnceTheRoomGrew)
+// A frame of many more quads than one hand-over holds: it goes to the driver in runs of the hand-over's
+// size, frame after frame, and quads before, around and after the end of a run all land.
+TEST_F(RenderDeviceGL, ALargeCollectionIsDrawnInHandOverRunsAndEveryQuadLands)
 {
     auto texture = Texture(Solid(1, 1, 0xFFFFFFFF));
     Renderer().SetTexture(0, texture.get());
     constexpr int kQuads = 40000; // 160,000 vertices
-    // Where quad i shows: its own pixel for the first 12,000, for ten around the 16,384th (the first
-    // room's last quad) and for the last ten; the rest is drawn off the screen.
+    constexpr size_t kRunQuads = CRenderDeviceGL::kHandOverVertices / 4;
+    static_assert(16384 % kRunQuads == 0, "quad 16,384 begins a run");
+    // Where quad i shows: its own pixel for the first 12,000, for ten around the 16,384th (where a run
+    // ends) and for the last ten; the rest is drawn off the screen.
     auto place = [](int i) -> CVector2
     {
         if (i < 12000)
@@ -342,8 +345,9 @@ TEST_F(RenderDeviceGL, ACollectionLargerThanItsFirstRoomDrawsEveryQuadAndIsOneDr
         Renderer().EndScene();
         return Device().GetDrawCallCount() - before;
     };
-    EXPECT_GE(frame(), 2u) << "the first room holds fewer vertices";
-    EXPECT_EQ(frame(), 1u);
+    const uint64_t runs = (uint64_t(kQuads) + kRunQuads - 1) / kRunQuads;
+    EXPECT_EQ(frame(), runs);
+    EXPECT_EQ(frame(), runs);
     auto screen = Screen();
     for (int i : {0, 1, 5000, 11999, 16380, 16383, 16384, 16389, kQuads - 10, kQuads - 1})
     {

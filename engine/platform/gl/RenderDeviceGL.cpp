@@ -26,8 +26,6 @@ static_assert(sizeof(GLuint) == sizeof(uint32_t) && sizeof(GLenum) == sizeof(uin
 
 namespace
 {
-// Collected geometry is drawn before it grows past this many vertices.
-constexpr size_t kMaxCollectedVertices = size_t(1) << 20;
 // A collection that reaches this many vertices goes on in the mapped vertex buffer; smaller ones are sent
 // with their draw, which for them costs less than fresh mapped storage.
 constexpr size_t kMapVerticesFrom = 4096;
@@ -728,18 +726,18 @@ void CRenderDeviceGL::RenderQuad(const CVertexPCT (&iQuad)[4], const CVertexForm
 
 void CRenderDeviceGL::MakeRoom(uint32_t iPrimitive, uint32_t iVertexCount)
 {
-    if (mIndexCount != 0 && (iPrimitive != mPrimitive || mVertexCount + iVertexCount > kMaxCollectedVertices))
+    if (mIndexCount == 0)
+        return;
+    if (iPrimitive != mPrimitive)
     {
         Flush();
     }
-    else if (mVerticesMapped && mVertexCount + iVertexCount > mVertexCapacity)
+    else if (mVertexCount + iVertexCount > kHandOverVertices)
     {
-        // The mapped room is too small: what it holds is drawn now. The whole run that did not fit in one
-        // room is counted, so that the room after it holds as much.
-        const size_t run = mRunVertices + mVertexCount;
+        // A long run of geometry goes to the driver in parts as it is collected, so that a rasteriser
+        // working on threads of its own starts on the frame while the rest is still being made.
         Flush();
-        mRunVertices = run;
-        mVertexMapSize = std::min(kMaxCollectedVertices, std::max(mVertexMapSize * 2, size_t(iVertexCount)));
+        glFlush();
     }
 }
 
@@ -761,7 +759,9 @@ CRenderDeviceGL::CDeviceVertex* CRenderDeviceGL::AddVertices(size_t iCount)
 
 void CRenderDeviceGL::MapVertices(size_t iAtLeast)
 {
-    const size_t capacity = std::max(mVertexMapSize, std::bit_ceil(iAtLeast));
+    // A collection is handed over at kHandOverVertices; only one piece of geometry larger than that
+    // needs more room.
+    const size_t capacity = std::max(kHandOverVertices, std::bit_ceil(iAtLeast));
     const GLsizeiptr bytes = GLsizeiptr(capacity * sizeof(CDeviceVertex));
     glBindBuffer(GL_ARRAY_BUFFER, mMappedBuffer);
     // The storage grows to the largest room asked for and is written over after that: the
@@ -780,7 +780,6 @@ void CRenderDeviceGL::MapVertices(size_t iAtLeast)
     }
     std::memcpy(mapped, mSpareVertices.data(), mVertexCount * sizeof(CDeviceVertex));
     mVertices = static_cast<CDeviceVertex*>(mapped);
-    mVertexCapacity = capacity;
     mVerticesMapped = true;
 }
 
@@ -952,7 +951,7 @@ void CRenderDeviceGL::Flush()
         {
             // Grown in doubling steps of whole quads to the largest collection seen.
             size_t quads =
-                std::max(mIndexCount / 6, std::min(mQuadIndexCount / 6 * 2, kMaxCollectedVertices / 4));
+                std::max(mIndexCount / 6, std::min(mQuadIndexCount / 6 * 2, kHandOverVertices / 4));
             std::vector<uint32_t> pattern(quads * 6);
             for (size_t i = 0; i < pattern.size(); ++i)
                 pattern[i] = QuadPatternIndex(i);
@@ -983,10 +982,6 @@ void CRenderDeviceGL::Flush()
     if (mSlotCount > 1)
         mPrograms[mMode]->Use();
     ++mDrawCalls;
-    // A large collection, or a run of them cut short by the room, sizes the room of the next.
-    if (const size_t run = mRunVertices + mVertexCount; run >= kMapVerticesFrom)
-        mVertexMapSize = std::min(kMaxCollectedVertices, std::max(mVertexMapSize, std::bit_ceil(run)));
-    mRunVertices = 0;
     mVertexCount = 0;
     mIndices.clear();
     mIndexCount = 0;

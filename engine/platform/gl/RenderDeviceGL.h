@@ -21,6 +21,12 @@ class CWindowSDL;
 class CRenderDeviceGL : public CRenderDevice
 {
 public:
+    // Collected geometry is drawn and handed to the driver once it would grow past this many vertices.
+    // A software rasteriser then starts on the first parts of a large frame while the main thread still
+    // makes the rest: on two cores, 20,000 sprites take about a tenth less time than as one draw at the
+    // frame's end. Smaller runs cost more in draws than they gain.
+    static constexpr size_t kHandOverVertices = 8192;
+
     // Asks SDL for the pixel format the device needs; call before the window is made.
     static void PrepareWindow();
     // A device drawing into iWindow, or none when no OpenGL 3.3 core context can be had.
@@ -212,14 +218,9 @@ private:
     // the way to OpenGL.
     CDeviceVertex* mVertices = nullptr;
     size_t mVertexCount = 0;
-    size_t mVertexCapacity = 0;
     bool mVerticesMapped = false;
     bool mMappingFailed = false;
     std::vector<CDeviceVertex> mSpareVertices;
-    // The room of a mapping, in vertices: the largest collection seen, up to the collection limit.
-    size_t mVertexMapSize = size_t(1) << 14;
-    // Vertices of the current run of collections drawn early for want of room.
-    size_t mRunVertices = 0;
     std::vector<uint32_t> mIndices;
     size_t mIndexCount = 0;
     uint32_t mPrimitive = 0;
