@@ -1,6 +1,7 @@
 // The OpenGL device drawing for real (headless) and read back: where texels land, clipping, blending
 // modes, the two-texture mixes, render targets, texture memory and merged draws.
 #include <cstring>
+#include <epoxy/gl.h>
 
 #include "GLFixture.h"
 #include "platform/gl/RenderDeviceGL.h"
@@ -306,17 +307,18 @@ TEST_F(RenderDeviceGL, DrawsSharingEveryStateBecomeOneCall)
     EXPECT_EQ(Device().GetDrawCallCount(), before + 2);
 }
 
-// A frame of many more quads than one hand-over holds: it goes to the driver in runs of the hand-over's
-// size, frame after frame, and quads before, around and after the end of a run all land.
-TEST_F(RenderDeviceGL, ALargeCollectionIsDrawnInHandOverRunsAndEveryQuadLands)
+// A frame of many more quads than one hand-over part, started with the driver idle: its first part goes
+// to the driver ahead of the rest, and quads before, around and after the end of that part, and of the
+// device's first room, all land, frame after frame.
+TEST_F(RenderDeviceGL, ALargeCollectionIsHandedOverInPartsAndEveryQuadLands)
 {
     auto texture = Texture(Solid(1, 1, 0xFFFFFFFF));
     Renderer().SetTexture(0, texture.get());
     constexpr int kQuads = 40000; // 160,000 vertices
-    constexpr size_t kRunQuads = CRenderDeviceGL::kHandOverVertices / 4;
-    static_assert(16384 % kRunQuads == 0, "quad 16,384 begins a run");
-    // Where quad i shows: its own pixel for the first 12,000, for ten around the 16,384th (where a run
-    // ends) and for the last ten; the rest is drawn off the screen.
+    constexpr int kPartQuads = int(CRenderDeviceGL::kHandOverVertices / 4);
+    static_assert(kPartQuads < 12000, "the first part ends among the quads shown");
+    // Where quad i shows: its own pixel for the first 12,000, for ten around the 16,384th (where the
+    // first room ends) and for the last ten; the rest is drawn off the screen.
     auto place = [](int i) -> CVector2
     {
         if (i < 12000)
@@ -327,34 +329,43 @@ TEST_F(RenderDeviceGL, ALargeCollectionIsDrawnInHandOverRunsAndEveryQuadLands)
             return {float(i - (kQuads - 10)), 95.0f};
         return {-10.0f, -10.0f};
     };
-    auto color = [](int i) { return i % 2 == 0 ? CRGBA(0, 255, 0, 255) : CRGBA(0, 0, 255, 255); };
-    auto frame = [&]
+    // The colours change places every frame, so that each frame's pixels are its own.
+    auto green = [](int i, int iFrame) { return (i + iFrame) % 2 == 0; };
+    auto frame = [&](int iFrame)
     {
         Renderer().EndScene();
+        glFinish();
         const uint64_t before = Device().GetDrawCallCount();
         for (int i = 0; i < kQuads; ++i)
         {
             const CVector2 at = place(i);
-            CVertexPCT corners[4] = {{at.x, at.y, color(i), 0, 1},
-                                     {at.x + 1, at.y, color(i), 1, 1},
-                                     {at.x + 1, at.y + 1, color(i), 1, 0},
-                                     {at.x, at.y + 1, color(i), 0, 0}};
+            const CRGBA color = green(i, iFrame) ? CRGBA(0, 255, 0, 255) : CRGBA(0, 0, 255, 255);
+            CVertexPCT corners[4] = {{at.x, at.y, color, 0, 1},
+                                     {at.x + 1, at.y, color, 1, 1},
+                                     {at.x + 1, at.y + 1, color, 1, 0},
+                                     {at.x, at.y + 1, color, 0, 0}};
             Renderer().RenderQuad(corners, 2, false);
         }
         Renderer().BeginScene();
         Renderer().EndScene();
         return Device().GetDrawCallCount() - before;
     };
-    const uint64_t runs = (uint64_t(kQuads) + kRunQuads - 1) / kRunQuads;
-    EXPECT_EQ(frame(), runs);
-    EXPECT_EQ(frame(), runs);
-    auto screen = Screen();
-    for (int i : {0, 1, 5000, 11999, 16380, 16383, 16384, 16389, kQuads - 10, kQuads - 1})
+    // At most one draw for each part and one for each time the room ran out.
+    const uint64_t most = uint64_t(kQuads / kPartQuads) + 4;
+    for (int repeat = 0; repeat < 2; ++repeat)
     {
-        const CVector2 at = place(i);
-        EXPECT_TRUE(
-            PixelNear(*screen, int(at.x), kHeight - 1 - int(at.y), i % 2 == 0 ? 0xFF00FF00 : 0xFF0000FF))
-            << "quad " << i;
+        const uint64_t draws = frame(repeat);
+        EXPECT_GE(draws, 2u) << "frame " << repeat << ": the first part goes ahead";
+        EXPECT_LE(draws, most) << "frame " << repeat;
+        auto screen = Screen();
+        for (int i : {0, 1, kPartQuads - 1, kPartQuads, 5000, 11999, 16380, 16383, 16384, 16389, kQuads - 10,
+                      kQuads - 1})
+        {
+            const CVector2 at = place(i);
+            EXPECT_TRUE(PixelNear(*screen, int(at.x), kHeight - 1 - int(at.y),
+                                  green(i, repeat) ? 0xFF00FF00 : 0xFF0000FF))
+                << "frame " << repeat << ", quad " << i;
+        }
     }
 }
 

@@ -26,6 +26,8 @@ static_assert(sizeof(GLuint) == sizeof(uint32_t) && sizeof(GLenum) == sizeof(uin
 
 namespace
 {
+// Collected geometry is drawn before it grows past this many vertices.
+constexpr size_t kMaxCollectedVertices = size_t(1) << 20;
 // A collection that reaches this many vertices goes on in the mapped vertex buffer; smaller ones are sent
 // with their draw, which for them costs less than fresh mapped storage.
 constexpr size_t kMapVerticesFrom = 4096;
@@ -138,6 +140,8 @@ CRenderDeviceGL::~CRenderDeviceGL()
     glDeleteTextures(1, &mFrameTexture);
     glDeleteFramebuffers(1, &mReadFramebuffer);
     glDeleteFramebuffers(1, &mFrameFramebuffer);
+    if (mHandedOver)
+        glDeleteSync(static_cast<GLsync>(mHandedOver));
     SDL_GL_DeleteContext(mContext);
 }
 
@@ -726,19 +730,55 @@ void CRenderDeviceGL::RenderQuad(const CVertexPCT (&iQuad)[4], const CVertexForm
 
 void CRenderDeviceGL::MakeRoom(uint32_t iPrimitive, uint32_t iVertexCount)
 {
-    if (mIndexCount == 0)
-        return;
-    if (iPrimitive != mPrimitive)
+    if (mIndexCount != 0 && (iPrimitive != mPrimitive || mVertexCount + iVertexCount > kMaxCollectedVertices))
     {
         Flush();
     }
-    else if (mVertexCount + iVertexCount > kHandOverVertices)
+    else if (mVerticesMapped && mVertexCount + iVertexCount > mVertexCapacity)
     {
-        // A long run of geometry goes to the driver in parts as it is collected, so that a rasteriser
-        // working on threads of its own starts on the frame while the rest is still being made.
+        // The mapped room is too small: what it holds is drawn now. The whole run that did not fit in one
+        // room is counted, so that the room after it holds as much.
+        const size_t run = mRunVertices + mVertexCount;
         Flush();
-        glFlush();
+        mRunVertices = run;
+        mVertexMapSize = std::min(kMaxCollectedVertices, std::max(mVertexMapSize * 2, size_t(iVertexCount)));
     }
+    else if (mIndexCount != 0 && mVertexCount + iVertexCount > mHandOverAt)
+    {
+        // A long run of geometry goes to the driver in parts as it is collected while the driver has
+        // nothing left to draw, so that a rasteriser working on threads of its own starts on the frame
+        // while the rest is still being made. While it is still busy, the run goes on growing: more
+        // parts would only queue behind its work.
+        if (IsDriverIdle())
+        {
+            Flush();
+            glFlush();
+            MarkHandOver();
+        }
+        else
+        {
+            mHandOverAt = mVertexCount + kHandOverVertices;
+        }
+    }
+}
+
+bool CRenderDeviceGL::IsDriverIdle()
+{
+    if (!mHandedOver)
+        return true;
+    GLenum state = glClientWaitSync(static_cast<GLsync>(mHandedOver), 0, 0);
+    if (state != GL_ALREADY_SIGNALED && state != GL_CONDITION_SATISFIED)
+        return false;
+    glDeleteSync(static_cast<GLsync>(mHandedOver));
+    mHandedOver = nullptr;
+    return true;
+}
+
+void CRenderDeviceGL::MarkHandOver()
+{
+    if (mHandedOver)
+        glDeleteSync(static_cast<GLsync>(mHandedOver));
+    mHandedOver = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 CRenderDeviceGL::CDeviceVertex* CRenderDeviceGL::AddVertices(size_t iCount)
@@ -759,9 +799,7 @@ CRenderDeviceGL::CDeviceVertex* CRenderDeviceGL::AddVertices(size_t iCount)
 
 void CRenderDeviceGL::MapVertices(size_t iAtLeast)
 {
-    // A collection is handed over at kHandOverVertices; only one piece of geometry larger than that
-    // needs more room.
-    const size_t capacity = std::max(kHandOverVertices, std::bit_ceil(iAtLeast));
+    const size_t capacity = std::max(mVertexMapSize, std::bit_ceil(iAtLeast));
     const GLsizeiptr bytes = GLsizeiptr(capacity * sizeof(CDeviceVertex));
     glBindBuffer(GL_ARRAY_BUFFER, mMappedBuffer);
     // The storage grows to the largest room asked for and is written over after that: the
@@ -780,6 +818,7 @@ void CRenderDeviceGL::MapVertices(size_t iAtLeast)
     }
     std::memcpy(mapped, mSpareVertices.data(), mVertexCount * sizeof(CDeviceVertex));
     mVertices = static_cast<CDeviceVertex*>(mapped);
+    mVertexCapacity = capacity;
     mVerticesMapped = true;
 }
 
@@ -951,7 +990,7 @@ void CRenderDeviceGL::Flush()
         {
             // Grown in doubling steps of whole quads to the largest collection seen.
             size_t quads =
-                std::max(mIndexCount / 6, std::min(mQuadIndexCount / 6 * 2, kHandOverVertices / 4));
+                std::max(mIndexCount / 6, std::min(mQuadIndexCount / 6 * 2, kMaxCollectedVertices / 4));
             std::vector<uint32_t> pattern(quads * 6);
             for (size_t i = 0; i < pattern.size(); ++i)
                 pattern[i] = QuadPatternIndex(i);
@@ -982,6 +1021,11 @@ void CRenderDeviceGL::Flush()
     if (mSlotCount > 1)
         mPrograms[mMode]->Use();
     ++mDrawCalls;
+    // A large collection, or a run of them cut short by the room, sizes the room of the next.
+    if (const size_t run = mRunVertices + mVertexCount; run >= kMapVerticesFrom)
+        mVertexMapSize = std::min(kMaxCollectedVertices, std::max(mVertexMapSize, std::bit_ceil(run)));
+    mRunVertices = 0;
+    mHandOverAt = kHandOverVertices;
     mVertexCount = 0;
     mIndices.clear();
     mIndexCount = 0;
@@ -1013,6 +1057,8 @@ void CRenderDeviceGL::Present()
     }
     SDL_GL_SwapWindow(mWindow->GetHandle());
     CheckError("SDL_GL_SwapWindow", "Engine::CRenderDeviceGL::Present", __LINE__);
+    // The next frame hands its first parts over only once this one is drawn.
+    MarkHandOver();
 }
 
 std::unique_ptr<CBitmap> CRenderDeviceGL::ReadFramebuffer(uint32_t iFramebuffer, int32_t iWidth,
