@@ -140,8 +140,8 @@ CRenderDeviceGL::~CRenderDeviceGL()
     glDeleteTextures(1, &mFrameTexture);
     glDeleteFramebuffers(1, &mReadFramebuffer);
     glDeleteFramebuffers(1, &mFrameFramebuffer);
-    if (mHandedOver)
-        glDeleteSync(static_cast<GLsync>(mHandedOver));
+    if (mLastFrame)
+        glDeleteSync(static_cast<GLsync>(mLastFrame));
     SDL_GL_DeleteContext(mContext);
 }
 
@@ -745,15 +745,14 @@ void CRenderDeviceGL::MakeRoom(uint32_t iPrimitive, uint32_t iVertexCount)
     }
     else if (mIndexCount != 0 && mVertexCount + iVertexCount > mHandOverAt)
     {
-        // A long run of geometry goes to the driver in parts as it is collected while the driver has
-        // nothing left to draw, so that a rasteriser working on threads of its own starts on the frame
-        // while the rest is still being made. While it is still busy, the run goes on growing: more
-        // parts would only queue behind its work.
-        if (IsDriverIdle())
+        // A long run of geometry goes to the driver in parts as it is collected once the driver has
+        // drawn the frame before, so that a rasteriser working on threads of its own starts on this frame
+        // while the rest is still being made. While it is still drawing the last frame, the run goes on
+        // growing: parts would only queue behind that work.
+        if (IsLastFrameDrawn())
         {
             Flush();
             glFlush();
-            MarkHandOver();
         }
         else
         {
@@ -762,23 +761,16 @@ void CRenderDeviceGL::MakeRoom(uint32_t iPrimitive, uint32_t iVertexCount)
     }
 }
 
-bool CRenderDeviceGL::IsDriverIdle()
+bool CRenderDeviceGL::IsLastFrameDrawn()
 {
-    if (!mHandedOver)
+    if (!mLastFrame)
         return true;
-    GLenum state = glClientWaitSync(static_cast<GLsync>(mHandedOver), 0, 0);
+    GLenum state = glClientWaitSync(static_cast<GLsync>(mLastFrame), 0, 0);
     if (state != GL_ALREADY_SIGNALED && state != GL_CONDITION_SATISFIED)
         return false;
-    glDeleteSync(static_cast<GLsync>(mHandedOver));
-    mHandedOver = nullptr;
+    glDeleteSync(static_cast<GLsync>(mLastFrame));
+    mLastFrame = nullptr;
     return true;
-}
-
-void CRenderDeviceGL::MarkHandOver()
-{
-    if (mHandedOver)
-        glDeleteSync(static_cast<GLsync>(mHandedOver));
-    mHandedOver = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 CRenderDeviceGL::CDeviceVertex* CRenderDeviceGL::AddVertices(size_t iCount)
@@ -1057,8 +1049,10 @@ void CRenderDeviceGL::Present()
     }
     SDL_GL_SwapWindow(mWindow->GetHandle());
     CheckError("SDL_GL_SwapWindow", "Engine::CRenderDeviceGL::Present", __LINE__);
-    // The next frame hands its first parts over only once this one is drawn.
-    MarkHandOver();
+    // The next frame hands parts over only once this one is drawn.
+    if (mLastFrame)
+        glDeleteSync(static_cast<GLsync>(mLastFrame));
+    mLastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 std::unique_ptr<CBitmap> CRenderDeviceGL::ReadFramebuffer(uint32_t iFramebuffer, int32_t iWidth,

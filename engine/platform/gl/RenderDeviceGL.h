@@ -21,8 +21,8 @@ class CWindowSDL;
 class CRenderDeviceGL : public CRenderDevice
 {
 public:
-    // Collected geometry is drawn and handed to the driver in parts of this many vertices while the
-    // driver has drawn everything handed to it before. A software rasteriser then starts on the first
+    // Collected geometry is drawn and handed to the driver in parts of this many vertices once the driver
+    // has drawn the frame before. A software rasteriser then starts on the first
     // parts of a large frame while the main thread still makes the rest: on two cores, 20,000 sprites
     // take about a tenth less time than as one draw at the frame's end. Smaller parts cost more in draws
     // than they gain.
@@ -131,10 +131,8 @@ private:
     // Room for iVertexCount more vertices of the primitive class, drawing what was collected first when
     // the class differs or the collection is full.
     void MakeRoom(uint32_t iPrimitive, uint32_t iVertexCount);
-    // Whether everything handed over before, and the last frame, has been drawn.
-    bool IsDriverIdle();
-    // Fences what has been handed to the driver so far.
-    void MarkHandOver();
+    // Whether the frame presented last has been drawn.
+    bool IsLastFrameDrawn();
     // iCount more collected vertices to write; MakeRoom has made the room.
     CDeviceVertex* AddVertices(size_t iCount);
     // The collection goes on in the vertex buffer, mapped with room for at least iAtLeast vertices; it
@@ -231,10 +229,10 @@ private:
     size_t mVertexMapSize = size_t(1) << 14;
     // Vertices of the current run of collections drawn early for want of room.
     size_t mRunVertices = 0;
-    // The collection's size at which it is next offered to the driver, and the fence of the last
-    // hand-over or frame, until it is found passed.
+    // The collection's size at which it is next offered to the driver, and the fence of the frame
+    // presented last, until it is found passed.
     size_t mHandOverAt = kHandOverVertices;
-    void* mHandedOver = nullptr;
+    void* mLastFrame = nullptr;
     std::vector<uint32_t> mIndices;
     size_t mIndexCount = 0;
     uint32_t mPrimitive = 0;
