@@ -22,10 +22,9 @@ class CRenderDeviceGL : public CRenderDevice
 {
 public:
     // Collected geometry is drawn and handed to the driver in parts of this many vertices once the driver
-    // has drawn the frame before. A software rasteriser then starts on the first
-    // parts of a large frame while the main thread still makes the rest: on two cores, 20,000 sprites
-    // take about a tenth less time than as one draw at the frame's end. Smaller parts cost more in draws
-    // than they gain.
+    // has drawn the frame before. A software rasteriser then starts on the first parts of a large frame
+    // while the main thread still makes the rest: on two cores, 20,000 sprites take about a tenth less
+    // time than as one draw at the frame's end. Smaller parts cost more in draws than they gain.
     static constexpr size_t kHandOverVertices = 8192;
 
     // Asks SDL for the pixel format the device needs; call before the window is made.
